@@ -1,0 +1,55 @@
+# Test layout:
+#   tests/unit/<name>.cpp         -> unit_<name>, runs on the host
+#   tests/integration/<name>.cpp  -> itest_<name>, every test case runs inside
+#                                    its own simulated camera; a first line
+#                                    "// simcam: ARGS" gives the sandbox options
+#   tests/programs/<name>.cpp     -> <name>, small client programs that the
+#                                    integration tests start inside the camera
+if(ORVEX_M32)
+  # The distribution's GoogleTest is built for the host word size: build it
+  # from its packaged sources for the 32-bit target.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(ORVEX_GTEST gtest gtest_main gmock)
+else()
+  find_package(GTest REQUIRED)
+  set(ORVEX_GTEST GTest::gtest GTest::gtest_main GTest::gmock)
+endif()
+include(GoogleTest)
+
+set(ORVEX_SIMCAM ${CMAKE_SOURCE_DIR}/sim/simcam)
+
+file(GLOB unit_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+foreach(src ${unit_srcs})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(unit_${name} ${src})
+  target_link_libraries(unit_${name} PRIVATE orvex_internal ${ORVEX_GTEST})
+  target_include_directories(unit_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(unit_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
+                       PROPERTIES TIMEOUT 120)
+endforeach()
+
+file(GLOB prog_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/programs/*.cpp)
+foreach(src ${prog_srcs})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE orvex_internal)
+endforeach()
+
+file(GLOB itest_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/integration/*.cpp)
+foreach(src ${itest_srcs})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(itest_${name} ${src})
+  target_link_libraries(itest_${name} PRIVATE orvex_internal ${ORVEX_GTEST})
+  target_include_directories(itest_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  file(STRINGS ${src} simline LIMIT_COUNT 1 REGEX "^// simcam:")
+  set(simargs "")
+  if(simline)
+    string(REGEX REPLACE "^// simcam:[ ]*" "" simargs "${simline}")
+    separate_arguments(simargs UNIX_COMMAND "${simargs}")
+  endif()
+  set_target_properties(itest_${name} PROPERTIES CROSSCOMPILING_EMULATOR
+      "${ORVEX_SIMCAM};run;--build;${CMAKE_BINARY_DIR};${simargs};--")
+  gtest_discover_tests(itest_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endforeach()

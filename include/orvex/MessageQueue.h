@@ -1,0 +1,18 @@
+/* System V message queue wrappers. Sizes exclude the leading `long` type word. */
+#ifndef ORVEX_MESSAGEQUEUE_H
+#define ORVEX_MESSAGEQUEUE_H
+#include <sys/types.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int OpenMSG(key_t key);
+int CreateMSG(key_t key);
+int TransmitMSGBuffer(int id, void* buffer, int size, int flags);
+int ReceiveMSGBuffer(int id, long type, void* buffer, int size, int flags);
+int RemoveMSG(int id);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

@@ -1,0 +1,15 @@
+// Board port: the boot tick device. The device backend opens /dev/puller and
+// issues its ioctls; the host backend serves a monotonic clock at a fixed rate.
+#pragma once
+#include <cstdint>
+
+namespace orvex::port {
+
+inline constexpr const char* kPullerPath = "/dev/puller";
+
+// A descriptor for the tick device, or -1 (errno set).
+int PullerOpen();
+// Reads one u32 through `request`; the ioctl's result (0, or -1 with errno).
+int PullerRead(int fd, unsigned long request, uint32_t* value);
+
+}  // namespace orvex::port

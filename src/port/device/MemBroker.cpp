@@ -1,0 +1,2 @@
+// On the camera the memory broker is the chip maker's library, linked in by
+// the firmware image; nothing is defined here.
