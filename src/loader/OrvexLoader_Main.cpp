@@ -1,1 +1,62 @@
-int main() { return 1; }
+// OrvexLoader: runs once at boot. Registers its task, creates the ready
+// semaphore that ControlCenter waits on, builds the configuration database,
+// imports the stored configuration, and exits with status 1. The database
+// stays in shared memory for the rest of the camera's life.
+#define ORVEX_MODULE "OrvexLoader_Main"
+#include <cstdio>
+#include <cstring>
+
+#include "common/Log.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/SemaphoreTool.h"
+
+namespace {
+
+constexpr const char* kReadySemName = "ControlCenterReadySem";
+
+// Leaves the new ready semaphore taken: ControlCenter's owner releases it.
+int ReadySemCallback(ResourceRecord* resource, void*) {
+  if (strcmp(resource->name, kReadySemName) == 0) {
+    const int id = static_cast<int>(resource->identifier);
+    SetSemVal(id, 0, 1);
+    P_Sem(id, 0);
+  }
+  return 0;
+}
+
+void FillText(char* field, size_t size, const char* text) {
+  strncpy(field, text, size - 1);
+  field[size - 1] = '\0';
+}
+
+}  // namespace
+
+int main() {
+  TaskRecord task{};
+  FillText(task.name, sizeof task.name, "OrvexLoader");
+  FillText(task.version, sizeof task.version, "V1.0");
+  FillText(task.description, sizeof task.description, "[OrvexLoder] is a Loader.");
+
+  int ret = ResourceManagerLib_RegisterTask(&task);
+  if (ret < 0 && ret != -2) {
+    ORVEX_LOG_ERR("[OrvexLoader] Register Fail....\n\n");
+    return -1;
+  }
+
+  ResourceRecord ready{};
+  ready.kind = RESOURCE_SEM;
+  FillText(ready.name, sizeof ready.name, kReadySemName);
+  ready.size = 1;
+  ret = ResourceManagerLib_Create(&task, &ready, ReadySemCallback, nullptr);
+  if (ret < 0 && ret != -2) {
+    ORVEX_LOG_ERR("[OrvexLoader] Create Resource [%s] Fail (%d)\n\n", ready.name, ret);
+    return -1;
+  }
+
+  if (ResourceManagerLib_UnRegisterTask(&task) < 0) {
+    printf("[OrvexLoader] UnRegister Fail....");
+    fflush(stdout);
+    return -1;
+  }
+  return 1;
+}

@@ -1,0 +1,316 @@
+#define ORVEX_MODULE "ResourceManagerLib"
+#include "orvex/ResourceManagerLib.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "common/Log.h"
+#include "orvex/MessageQueue.h"
+#include "orvex/SemaphoreTool.h"
+#include "orvex/ShareMemoryTool.h"
+#include "orvex/SocWrapLib.h"
+
+namespace {
+
+// Registry ids of this process, opened lazily and kept for its whole life.
+std::mutex g_init_mutex;
+int g_sem_id = -1;
+int g_msg_id = -1;
+
+// Local addresses of attached segments and mapped windows. A 64-bit address
+// does not fit the record's 32-bit field, so the field holds a 1-based index
+// into this table there; on a 32-bit camera it holds the address itself.
+std::mutex g_local_mutex;
+std::vector<void*> g_local_addresses;
+
+uint32_t StoreLocalAddress(void* address) {
+  if constexpr (sizeof(void*) <= sizeof(uint32_t)) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address));
+  } else {
+    std::lock_guard<std::mutex> lock(g_local_mutex);
+    g_local_addresses.push_back(address);
+    return static_cast<uint32_t>(g_local_addresses.size());
+  }
+}
+
+void RunIpcs() {
+  // Lists the IPC objects on the console to help diagnose a broken registry.
+  if (system("ipcs") == -1) ORVEX_LOG_ERR("ipcs could not be run\n");
+}
+
+// Holds the key-2000 registry lock for one request/reply pair (or, during a
+// creation, for both of its phases).
+class RegistryLock {
+ public:
+  RegistryLock() { taken_ = P_Sem(g_sem_id, 0) == 0; }
+  ~RegistryLock() {
+    if (taken_) V_Sem(g_sem_id, 0);
+  }
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+
+// Sends the request in `msg` and reads the reply into it. Returns the bytes
+// received, or -1 after the diagnostic line and "ipcs".
+int Exchange(RegistryMessage& msg, uint32_t command, int size, const char* func, const char* name) {
+  msg.type = REGISTRY_REQUEST_TYPE;
+  msg.body.command = command;
+  msg.body.replyType = REGISTRY_REPLY_TYPE;
+  msg.body.result = 0;
+  int ret;
+  do {
+    ret = TransmitMSGBuffer(g_msg_id, &msg, size, 0);
+  } while (ret != 0 && errno == EINTR);
+  if (ret != 0) {
+    const int err = errno;
+    ORVEX_LOG_INFO_AT(func, "[%s]Result=%d errorno = %d %s\n", name, ret, err, strerror(err));
+    RunIpcs();
+    return -1;
+  }
+  // A signal must not abandon the reply in the queue, where the next
+  // client would read it as its own.
+  do {
+    ret = ReceiveMSGBuffer(g_msg_id, REGISTRY_REPLY_TYPE, &msg, size, 0);
+  } while (ret < 0 && errno == EINTR);
+  if (ret < 1) {
+    const int err = errno;
+    ORVEX_LOG_INFO_AT(func, "[%s]Result=%d errorno = %d %s\n", name, ret, err, strerror(err));
+    RunIpcs();
+    return -1;
+  }
+  return ret;
+}
+
+RegistryMessage TaskMessage(const TaskRecord* task) {
+  RegistryMessage msg{};
+  msg.body.payload.task = *task;
+  return msg;
+}
+
+RegistryMessage ResourceMessage(const ResourceRecord* resource) {
+  RegistryMessage msg{};
+  msg.body.payload.resource = *resource;
+  return msg;
+}
+
+// Attaches a segment or maps a window named by a reply's record.
+int AttachLocal(ResourceRecord* resource) {
+  if (resource->kind == RESOURCE_SHM) {
+    void* address = AttachShm(static_cast<int>(resource->identifier));
+    if (address == reinterpret_cast<void*>(-1)) return -1;
+    resource->localAddress = StoreLocalAddress(address);
+  } else if (resource->kind == RESOURCE_PHYS_MEM) {
+    if (GetMmapShm(resource) != 0) return -1;
+  }
+  return 0;
+}
+
+// A whole task command: lock, exchange, and the reply copied into `msg`.
+// Returns the bytes received or -1.
+int TaskTransaction(RegistryMessage& msg, uint32_t command, const char* func, const char* name) {
+  if (ResourceManagerLib_Initial() != 0) return -1;
+  RegistryLock lock;
+  if (!lock.taken()) return -1;
+  return Exchange(msg, command, REGISTRY_TASK_SIZE, func, name);
+}
+
+}  // namespace
+
+extern "C" int ResourceManagerLib_Initial(void) {
+  std::lock_guard<std::mutex> lock(g_init_mutex);
+  if (g_sem_id < 0) {
+    g_sem_id = OpenSem(REGISTRY_SEM_KEY, 1);
+    if (g_sem_id < 0) {
+      ORVEX_LOG_ERR("[ResourceManagerLib_Initial] Get Semaphore ID Fail...\n\n");
+      return -1;
+    }
+  }
+  if (g_msg_id < 0) {
+    g_msg_id = OpenMSG(REGISTRY_MSG_KEY);
+    if (g_msg_id < 0) {
+      ORVEX_LOG_ERR("[ResourceManagerLib_Initial] Get MessageQueue ID Fail...\n\n");
+      return -1;
+    }
+  }
+  return 0;
+}
+
+extern "C" int ResourceManagerLib_RegisterTask(TaskRecord* task) {
+  if (task == nullptr) return -1;
+  RegistryMessage msg = TaskMessage(task);
+  if (TaskTransaction(msg, REGISTRY_CMD_REGISTER_TASK, __func__, task->name) < 0) return -1;
+  *task = msg.body.payload.task;
+  return msg.body.result;
+}
+
+extern "C" int ResourceManagerLib_UnRegisterTask(TaskRecord* task) {
+  if (task == nullptr) return -1;
+  RegistryMessage msg = TaskMessage(task);
+  const int received = TaskTransaction(msg, REGISTRY_CMD_UNREGISTER_TASK, __func__, task->name);
+  if (received < 0) return -1;
+  if (msg.body.result != 0) return msg.body.result;
+  *task = msg.body.payload.task;
+  return received;
+}
+
+extern "C" int ResourceManagerLib_GetTaskInfo(const char* label, TaskRecord* task) {
+  if (task == nullptr) return -1;
+  RegistryMessage msg = TaskMessage(task);
+  if (TaskTransaction(msg, REGISTRY_CMD_GET_TASK, __func__, label != nullptr ? label : task->name) < 0) return -1;
+  if (msg.body.result == 0) *task = msg.body.payload.task;
+  return msg.body.result;
+}
+
+extern "C" int ResourceManagerLib_UpdateTaskState(TaskRecord* task, uint32_t state) {
+  if (task == nullptr) return -1;
+  RegistryMessage msg = TaskMessage(task);
+  msg.body.payload.task.state = state;
+  const int received = TaskTransaction(msg, REGISTRY_CMD_UPDATE_TASK_STATE, __func__, task->name);
+  if (received < 0) return -1;
+  if (msg.body.result != 0) return msg.body.result;
+  *task = msg.body.payload.task;
+  return received;
+}
+
+extern "C" int ResourceManagerLib_Create(TaskRecord* owner, ResourceRecord* resource, ResourceCreateCallback callback,
+                                         void* argument) {
+  (void)owner;  // identifies the caller; only the resource record travels
+  if (resource == nullptr) return -1;
+  if (ResourceManagerLib_Initial() != 0) return -1;
+  RegistryLock lock;
+  if (!lock.taken()) return -1;
+
+  RegistryMessage msg = ResourceMessage(resource);
+  if (Exchange(msg, REGISTRY_CMD_CREATE, REGISTRY_RESOURCE_SIZE, __func__, resource->name) < 0) return -1;
+  const int result = msg.body.result;
+  if (result != 0 && result != -2) return result;
+
+  ResourceRecord created = msg.body.payload.resource;
+  if (AttachLocal(&created) != 0) return -1;
+  if (result == -2) {
+    *resource = created;
+    return -2;
+  }
+  if (callback != nullptr) {
+    const int cb = callback(&created, argument);
+    if (cb < 0) return cb;
+  }
+  msg = ResourceMessage(&created);
+  const int received = Exchange(msg, REGISTRY_CMD_CREATE_DONE, REGISTRY_RESOURCE_SIZE, __func__, created.name);
+  if (received < 0) return -1;
+  if (msg.body.result != 0) return msg.body.result;
+  *resource = created;
+  return received;
+}
+
+extern "C" int ResourceManagerLib_Get(TaskRecord* owner, ResourceRecord* resource) {
+  (void)owner;
+  if (resource == nullptr) return -1;
+  if (ResourceManagerLib_Initial() != 0) {
+    ORVEX_LOG_ERR("ResourceManagerLib_Initial Error\n");
+    return -1;
+  }
+  RegistryMessage msg = ResourceMessage(resource);
+  int received;
+  {
+    RegistryLock lock;
+    if (!lock.taken()) return -1;
+    received = Exchange(msg, REGISTRY_CMD_GET, REGISTRY_RESOURCE_SIZE, __func__, resource->name);
+  }
+  if (received < 0) return -1;
+  if (msg.body.result != 0) {
+    ORVEX_LOG_ERR("[%s]Reply Error Result=%d\n", resource->name, msg.body.result);
+    return msg.body.result;
+  }
+  ResourceRecord found = msg.body.payload.resource;
+  if (AttachLocal(&found) != 0) {
+    ORVEX_LOG_ERR("[%s] Get Buffer Error\n", resource->name);
+    return -1;
+  }
+  *resource = found;
+  return received;
+}
+
+extern "C" int ResourceManagerLib_Destroy(TaskRecord* owner, ResourceRecord* resource) {
+  (void)owner;
+  if (resource == nullptr) return -1;
+  if (ResourceManagerLib_Initial() != 0) return -1;
+  RegistryLock lock;
+  if (!lock.taken()) return -1;
+  RegistryMessage msg = ResourceMessage(resource);
+  const int received = Exchange(msg, REGISTRY_CMD_DESTROY, REGISTRY_RESOURCE_SIZE, __func__, resource->name);
+  if (received < 0) return -1;
+  return msg.body.result != 0 ? msg.body.result : received;
+}
+
+extern "C" int ResourceManagerLib_WaitTaskReady(const char* taskName, uint32_t timeoutSeconds) {
+  if (taskName == nullptr) return 0;
+  const uint32_t start = GetTicksSinceBoot() / GetTicksPerSec();
+  if (ResourceManagerLib_Initial() != 0) return 0;
+  for (;;) {
+    TaskRecord task{};
+    strncpy(task.name, taskName, sizeof task.name - 1);
+    if (ResourceManagerLib_GetTaskInfo(taskName, &task) == 0 && task.state == TASK_STATE_READY) {
+      ORVEX_LOG_INFO("Task %s Ready\n", taskName);
+      return 1;
+    }
+    if (timeoutSeconds == 0) {
+      usleep(100000);
+      continue;
+    }
+    const uint32_t now = GetTicksSinceBoot() / GetTicksPerSec();
+    const uint32_t elapsed = now >= start ? now - start : now - start - 1;
+    if (elapsed > timeoutSeconds) {
+      ORVEX_LOG_INFO("Get %s Ready State Timeout\n", taskName);
+      return 2;
+    }
+  }
+}
+
+extern "C" int ResourceManagerLib_PostNotice(void) {
+  int msg_id;
+  {
+    std::lock_guard<std::mutex> lock(g_init_mutex);
+    if (g_msg_id < 0) g_msg_id = OpenMSG(REGISTRY_MSG_KEY);
+    msg_id = g_msg_id;
+  }
+  if (msg_id < 0) return -1;
+  RegistryMessage msg{};
+  msg.type = REGISTRY_REQUEST_TYPE;
+  msg.body.command = REGISTRY_CMD_NOTICE;
+  msg.body.replyType = 0;
+  return TransmitMSGBuffer(msg_id, &msg, REGISTRY_NOTICE_SIZE, 0) == 0 ? 0 : -1;
+}
+
+extern "C" int GetMmapShm(ResourceRecord* resource) {
+  if (resource == nullptr) return -1;
+  ORVEX_LOG_INFO("Name:[%s] PhyAddr: 0x%08X VirtAddr: 0x%08X %08X\n", resource->name, resource->identifier, 0u,
+                 resource->size);
+  void* address = SocWrapLib_GetMMAP_P2V(resource->identifier, resource->size);
+  if (address == nullptr) {
+    ORVEX_LOG_ERR("GetMemory Fail....\n");
+    return -1;
+  }
+  resource->localAddress = StoreLocalAddress(address);
+  ORVEX_LOG_INFO("PhyAddr: 0x%08X VirtAddr: 0x%08X\n", resource->identifier,
+                 static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)));
+  return 0;
+}
+
+extern "C" void* ResourceManagerLib_LocalAddress(const ResourceRecord* resource) {
+  if (resource == nullptr || resource->localAddress == 0) return nullptr;
+  if constexpr (sizeof(void*) <= sizeof(uint32_t)) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(resource->localAddress));
+  } else {
+    std::lock_guard<std::mutex> lock(g_local_mutex);
+    const size_t index = resource->localAddress - 1;
+    return index < g_local_addresses.size() ? g_local_addresses[index] : nullptr;
+  }
+}

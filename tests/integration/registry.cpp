@@ -1,0 +1,210 @@
+// Registry client against the registry stand-in, and the loader's entry.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/sem.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <string>
+
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/SemaphoreTool.h"
+#include "support/Process.h"
+
+using orvex::test::RunProgram;
+using orvex::test::RunChild;
+
+namespace {
+
+TaskRecord MakeTask(const char* name) {
+  TaskRecord t{};
+  strncpy(t.name, name, sizeof t.name - 1);
+  strncpy(t.version, "V1.0", sizeof t.version - 1);
+  return t;
+}
+
+ResourceRecord MakeResource(uint32_t kind, const char* name, uint32_t size) {
+  ResourceRecord r{};
+  r.kind = kind;
+  strncpy(r.name, name, sizeof r.name - 1);
+  r.size = size;
+  return r;
+}
+
+int SemValue(const ResourceRecord& r) { return semctl(static_cast<int>(r.identifier), 0, GETVAL); }
+
+TEST(Loader, NormalRunExitsOneAndLeavesReadySemaphoreTaken) {
+  const auto r = RunProgram({"OrvexLoader"});
+  EXPECT_EQ(r.status, 1) << r.err;
+
+  TaskRecord me = MakeTask("LoaderCheck");
+  ResourceRecord ready = MakeResource(RESOURCE_SEM, "ControlCenterReadySem", 1);
+  ASSERT_GT(ResourceManagerLib_Get(&me, &ready), 0);
+  EXPECT_EQ(SemValue(ready), 0);
+
+  // The loader unregistered its task on the way out.
+  TaskRecord loader = MakeTask("OrvexLoader");
+  EXPECT_LT(ResourceManagerLib_GetTaskInfo("check", &loader), 0);
+}
+
+TEST(Loader, SecondRunAcceptsExistingReadySemaphore) {
+  ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  EXPECT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+}
+
+TEST(Tasks, RegisterTwiceGivesMinusTwoAndTheSameNumber) {
+  TaskRecord a = MakeTask("TaskA");
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&a), 0);
+  EXPECT_NE(a.taskNumber, 0u);
+  EXPECT_NE(a.taskNumber, 1u);
+  EXPECT_NE(a.taskNumber, 2u);
+  TaskRecord again = MakeTask("TaskA");
+  EXPECT_EQ(ResourceManagerLib_RegisterTask(&again), -2);
+  EXPECT_EQ(again.taskNumber, a.taskNumber);
+
+  TaskRecord b = MakeTask("TaskB");
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&b), 0);
+  EXPECT_NE(b.taskNumber, a.taskNumber);
+
+  EXPECT_EQ(ResourceManagerLib_UnRegisterTask(&a), REGISTRY_TASK_SIZE);
+  TaskRecord gone = MakeTask("TaskA");
+  EXPECT_LT(ResourceManagerLib_UnRegisterTask(&gone), 0);
+}
+
+TEST(Tasks, WaitTaskReadyReportsReadyAndTimeout) {
+  TaskRecord t = MakeTask("Waiter");
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+  EXPECT_EQ(ResourceManagerLib_WaitTaskReady("Waiter", 1), 2);  // registered, not ready
+
+  EXPECT_EQ(ResourceManagerLib_UpdateTaskState(&t, TASK_STATE_READY), REGISTRY_TASK_SIZE);
+  EXPECT_EQ(t.state, TASK_STATE_READY);
+  const auto r = RunChild([] { return ResourceManagerLib_WaitTaskReady("Waiter", 0); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Task Waiter Ready"), std::string::npos) << r.err;
+
+  const auto timeout = RunChild([] { return ResourceManagerLib_WaitTaskReady("Nobody", 1); });
+  EXPECT_EQ(timeout.status, 2);
+  EXPECT_NE(timeout.err.find("Get Nobody Ready State Timeout"), std::string::npos) << timeout.err;
+}
+
+TEST(Resources, CreateThenGetEachKind) {
+  TaskRecord me = MakeTask("Creator");
+  struct Case {
+    uint32_t kind;
+    const char* name;
+    uint32_t size;
+  } cases[] = {{RESOURCE_SHM, "SHM_T", 8192}, {RESOURCE_SEM, "SEM_T", 3}, {RESOURCE_MSG, "MSG_T", 0},
+               {RESOURCE_PHYS_MEM, "PHYS_T", 4096}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResourceRecord r = MakeResource(c.kind, c.name, c.size);
+    ASSERT_GT(ResourceManagerLib_Create(&me, &r, nullptr, nullptr), 0);
+    ResourceRecord g = MakeResource(c.kind, c.name, 0);
+    ASSERT_GT(ResourceManagerLib_Get(&me, &g), 0);
+    EXPECT_EQ(g.identifier, r.identifier);
+    if (c.kind == RESOURCE_SHM || c.kind == RESOURCE_PHYS_MEM) {
+      auto* a = static_cast<char*>(ResourceManagerLib_LocalAddress(&r));
+      auto* b = static_cast<char*>(ResourceManagerLib_LocalAddress(&g));
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_NE(a, b);  // each attachment is its own
+      strcpy(a, "shared");
+      EXPECT_STREQ(b, "shared");
+    }
+  }
+  ResourceRecord missing = MakeResource(RESOURCE_SHM, "NO_SUCH", 0);
+  const auto r = RunChild([&] {
+    TaskRecord t = MakeTask("x");
+    return ResourceManagerLib_Get(&t, &missing) < 0 ? 0 : 1;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("[NO_SUCH]Reply Error Result="), std::string::npos) << r.err;
+}
+
+// Both children race to create one segment; the callback reports through a pipe.
+TEST(Resources, ConcurrentCreationCreatesOnce) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto create = [&] {
+    TaskRecord t = MakeTask("Racer");
+    ResourceRecord r = MakeResource(RESOURCE_SHM, "SHM_RACE", 4096);
+    const int ret = ResourceManagerLib_Create(
+        &t, &r,
+        [](ResourceRecord*, void* arg) -> int {
+          const int fd = *static_cast<int*>(arg);
+          return write(fd, "c", 1) == 1 ? 0 : -1;
+        },
+        &fds[1]);
+    const bool attached = ResourceManagerLib_LocalAddress(&r) != nullptr;
+    printf("%d %u %d\n", ret, r.identifier, attached ? 1 : 0);
+    fflush(stdout);
+    return 0;
+  };
+  std::string outs[2];
+  pid_t pids[2];
+  FILE* files[2];
+  for (int i = 0; i < 2; ++i) {
+    files[i] = tmpfile();
+    pids[i] = fork();
+    if (pids[i] == 0) {
+      dup2(fileno(files[i]), STDOUT_FILENO);
+      _exit(create());
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    int st;
+    waitpid(pids[i], &st, 0);
+    lseek(fileno(files[i]), 0, SEEK_SET);
+    outs[i] = orvex::test::ReadAll(fileno(files[i]));
+    fclose(files[i]);
+  }
+  close(fds[1]);
+  EXPECT_EQ(orvex::test::ReadAll(fds[0]), "c");  // callback ran exactly once
+  close(fds[0]);
+
+  int ret[2];
+  unsigned id[2];
+  int attached[2];
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(sscanf(outs[i].c_str(), "%d %u %d", &ret[i], &id[i], &attached[i]), 3);
+  EXPECT_TRUE((ret[0] > 0 && ret[1] == -2) || (ret[1] > 0 && ret[0] == -2)) << ret[0] << " " << ret[1];
+  EXPECT_EQ(id[0], id[1]);
+  EXPECT_EQ(attached[0], 1);
+  EXPECT_EQ(attached[1], 1);
+}
+
+TEST(Resources, FailingCallbackAbandonsTheCreation) {
+  TaskRecord me = MakeTask("Creator");
+  ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  EXPECT_EQ(ResourceManagerLib_Create(&me, &r, [](ResourceRecord*, void*) { return -7; }, nullptr), -7);
+  // Never finished, so nobody can get it, and a new creation starts afresh.
+  ResourceRecord g = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  const auto get = RunChild([&] { return ResourceManagerLib_Get(&me, &g) < 0 ? 0 : 1; });
+  EXPECT_EQ(get.status, 0);
+  int calls = 0;
+  ResourceRecord again = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  EXPECT_GT(ResourceManagerLib_Create(
+                &me, &again,
+                [](ResourceRecord*, void* arg) {
+                  ++*static_cast<int*>(arg);
+                  return 0;
+                },
+                &calls),
+            0);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(Resources, DestroyRemovesTheObject) {
+  TaskRecord me = MakeTask("Creator");
+  ResourceRecord r = MakeResource(RESOURCE_MSG, "MSG_GONE", 0);
+  ASSERT_GT(ResourceManagerLib_Create(&me, &r, nullptr, nullptr), 0);
+  EXPECT_EQ(ResourceManagerLib_Destroy(&me, &r), REGISTRY_RESOURCE_SIZE);
+  EXPECT_LT(ResourceManagerLib_Destroy(&me, &r), 0);
+}
+
+TEST(Notice, NeedsNoReplyAndLeavesTheServiceWorking) {
+  EXPECT_EQ(ResourceManagerLib_PostNotice(), 0);
+  TaskRecord t = MakeTask("AfterNotice");
+  EXPECT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+}
+
+}  // namespace
