@@ -1,0 +1,581 @@
+#define ORVEX_MODULE "BootEnv"
+#include "orvex/BootEnv.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "common/Log.h"
+#include "platform/BootEnvStore.h"
+
+// Built-in environment: entries, the terminating empty entry, and padding.
+extern "C" const char default_environment[BOOTENV_DEFAULT_SIZE] =
+    "ethaddr=02:1a:7c:00:00:00\0"
+    "kernelflash=0x00280000\0"
+    "dut_model=Orvex\0"
+    "dut_host=ZARN Orvex Industrial IP Camera\0"
+    "dut_desc=ZARN Orvex Industrial IP Camera\0"
+    "hw_ver=0.0\0"
+    "fw_ver=0.0\0"
+    "mp_ver=0.0\0"
+    "ubl_ver=0.0\0"
+    "uboot_ver=0.0\0"
+    "mtd_idx=4\0"
+    "fwboot_ctr=0\0"
+    "mp_flag=0x000\0"
+    "iva_flag=0x00\0"
+    "burntime=40\0"
+    "fw_rcvr=1\0"
+    "boot_ctr=0\0"
+    "ser_num=000000000000\0";
+
+namespace orvex::bootenv {
+namespace {
+
+static_assert(kImageSize == BOOTENV_IMAGE_SIZE && kDataOffset == BOOTENV_DATA_OFFSET);
+
+enum class Validity : uint8_t { kUnchecked, kValid, kInvalid };
+
+// Process-wide state of the store.
+struct Context {
+  uint32_t baudrate = 0;
+  uint32_t ipaddr = 0;
+  uint8_t mac[6] = {};
+  uint8_t* image = nullptr;  // kImageSize bytes
+  Validity validity = Validity::kUnchecked;
+  int current = 1;  // 1: first partition, 2: second
+};
+
+Context g_ctx;
+
+// The store's messages are plain texts on standard error, without a prefix.
+#define Say(...) ::orvex::LogWrite(stderr, __VA_ARGS__)
+bool g_allocated = false;
+std::string g_partition[2] = {kFirstPartition, kSecondPartition};
+
+const char* PartitionPath(int copy) { return g_partition[copy == 2 ? 1 : 0].c_str(); }
+
+uint8_t* Data() { return g_ctx.image + kDataOffset; }
+
+// Offset (within the data area) of the empty entry that ends the list.
+uint32_t ListEnd() {
+  const uint8_t* d = Data();
+  uint32_t pos = 0;
+  while (pos < kDataSize && d[pos] != 0) {
+    while (pos < kDataSize && d[pos] != 0) ++pos;
+    ++pos;  // past the entry's NUL
+  }
+  return pos < kDataSize ? pos : kDataSize;
+}
+
+// Offset of the entry "name=..." within the data area, or -1.
+long FindEntry(const char* name) {
+  const uint8_t* d = Data();
+  const size_t nlen = strlen(name);
+  uint32_t pos = 0;
+  while (pos < kDataSize && d[pos] != 0) {
+    const uint32_t start = pos;
+    while (pos < kDataSize && d[pos] != 0) ++pos;
+    const uint32_t len = pos - start;
+    if (len > nlen && memcmp(d + start, name, nlen) == 0 && d[start + nlen] == '=') return start;
+    ++pos;
+  }
+  return -1;
+}
+
+const char* Lookup(const char* name) {
+  const long at = FindEntry(name);
+  if (at < 0) return nullptr;
+  return reinterpret_cast<const char*>(Data()) + at + strlen(name) + 1;
+}
+
+void ParseDerived() {
+  const char* baud = Lookup("baudrate");
+  g_ctx.baudrate = baud ? static_cast<uint32_t>(ReadNumber(baud, 10)) : 0;
+  ParseMac(Lookup("ethaddr"), g_ctx.mac);
+  g_ctx.ipaddr = ParseIp(Lookup("ipaddr"));
+}
+
+// Reads one partition into `image` and checks it.
+bool ReadCopy(const char* path, uint8_t* image) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Say("Fail to open %s\n", path);
+    return false;
+  }
+  size_t got = 0;
+  while (got < kImageSize) {
+    const ssize_t n = ::read(fd, image + got, kImageSize - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got != kImageSize) {
+    Say("Read data fail");
+    return false;
+  }
+  return DataCrc(image) == StoredCrc(image);
+}
+
+void InstallDefaults() {
+  memset(Data(), 0, kDataSize);
+  memcpy(Data(), default_environment, sizeof default_environment);
+  StoreCrc(g_ctx.image);
+  ParseDerived();
+}
+
+// Reads both copies and installs the current one; -1 when the defaults had to
+// be used.
+int Load() {
+  std::unique_ptr<uint8_t[]> first(new (std::nothrow) uint8_t[kImageSize]);
+  std::unique_ptr<uint8_t[]> second(new (std::nothrow) uint8_t[kImageSize]);
+  if (!first || !second) {
+    Say("Can't allocate buffers for environment\n");
+    Say("*** Using default environment");
+    InstallDefaults();
+    g_ctx.image[kFlagsOffset] = 255;
+    g_ctx.current = 1;
+    g_ctx.validity = Validity::kValid;
+    BootEnv_Save();
+    return -1;
+  }
+  const bool valid1 = ReadCopy(PartitionPath(1), first.get());
+  if (!valid1) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(1));
+  const bool valid2 = ReadCopy(PartitionPath(2), second.get());
+  if (!valid2) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(2));
+
+  const int chosen = ChooseCopy(valid1, first[kFlagsOffset], valid2, second[kFlagsOffset]);
+  if (chosen == 0) {
+    Say("*** Using default environment");
+    InstallDefaults();
+    g_ctx.validity = Validity::kValid;
+    BootEnv_Save();
+    return -1;
+  }
+  // The chosen copy was read and checked just now: install those very bytes
+  // rather than reading the partition a second time.
+  g_ctx.current = chosen;
+  memcpy(g_ctx.image, chosen == 1 ? first.get() : second.get(), kImageSize);
+  g_ctx.validity = Validity::kValid;
+  ParseDerived();
+  return 0;
+}
+
+// First use: allocate and load. -1 when this call had to fall back.
+int EnsureStore() {
+  if (g_allocated) return 0;
+  g_ctx.image = static_cast<uint8_t*>(calloc(1, kImageSize));
+  if (g_ctx.image == nullptr) return -1;
+  g_allocated = true;
+  g_ctx.current = 1;
+  g_ctx.validity = Validity::kUnchecked;
+  return Load();
+}
+
+// Before fw_idx / fwboot_ctr: the stored values win over the in-memory ones.
+int Reload() {
+  if (!g_allocated) return EnsureStore();
+  return Load();
+}
+
+bool AcceptableName(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  for (const char* p = name; *p; ++p) {
+    if (*p == '=' || static_cast<unsigned char>(*p) < 0x20) return false;
+  }
+  return true;
+}
+
+int SetEntry(const char* name, const char* value) {
+  if (!AcceptableName(name)) {
+    Say("## Error: illegal variable name \"%s\"\n", name ? name : "(null)");
+    return -1;
+  }
+  uint8_t* d = Data();
+  uint32_t end = ListEnd();
+  const long at = FindEntry(name);
+  if (at >= 0) {
+    // Move the following entries down over the old one.
+    const uint32_t len = static_cast<uint32_t>(strnlen(reinterpret_cast<char*>(d + at), kDataSize - at)) + 1;
+    const uint32_t tail = at + len;
+    memmove(d + at, d + tail, end + 1 - tail);
+    end -= len;
+    memset(d + end + 1, 0, kDataSize - end - 1);
+  }
+  if (value == nullptr) {
+    StoreCrc(g_ctx.image);
+    if (strcmp(name, "ethaddr") == 0 || strcmp(name, "ipaddr") == 0) ParseDerived();
+    return 0;
+  }
+  const size_t nlen = strlen(name);
+  const size_t vlen = strlen(value);
+  if (end + nlen + vlen + 3 > kDataSize) {
+    Say("## Error: environment overflow, \"%s\" deleted\n", name);
+    StoreCrc(g_ctx.image);
+    if (strcmp(name, "ethaddr") == 0 || strcmp(name, "ipaddr") == 0) ParseDerived();
+    return 1;
+  }
+  uint8_t* out = d + end;
+  memcpy(out, name, nlen);
+  out += nlen;
+  *out++ = '=';
+  for (const char* v = value; *v != '\0' && *v != '\r' && *v != '\n'; ++v) *out++ = static_cast<uint8_t>(*v);
+  *out++ = 0;
+  *out = 0;
+  StoreCrc(g_ctx.image);
+  if (strcmp(name, "ethaddr") == 0) ParseMac(Lookup("ethaddr"), g_ctx.mac);
+  if (strcmp(name, "ipaddr") == 0) g_ctx.ipaddr = ParseIp(Lookup("ipaddr"));
+  if (strcmp(name, "baudrate") == 0) g_ctx.baudrate = static_cast<uint32_t>(ReadNumber(Lookup("baudrate"), 10));
+  return 0;
+}
+
+void RunErase(const char* path) {
+  // Quote the path for the shell; the erase must finish before the write.
+  std::string cmd = "flash_eraseall '";
+  for (const char* p = path; *p; ++p) {
+    if (*p == '\'') {
+      cmd += "'\\''";
+    } else {
+      cmd += *p;
+    }
+  }
+  cmd += "' > /dev/null 2>&1";
+  (void)system(cmd.c_str());
+}
+
+// --- accessor helpers --------------------------------------------------------
+
+int GetText(const char* name, char** text) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  if (text) *text = const_cast<char*>(Lookup(name));
+  return rc;
+}
+
+int SetText(const char* name, const char* text) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  const int set = SetEntry(name, text);
+  return set != 0 ? set : rc;
+}
+
+int GetNumber(const char* name, int base, int* value, bool reload = false) {
+  const int rc = reload ? Reload() : EnsureStore();
+  if (!g_allocated) return -1;
+  const char* text = Lookup(name);
+  if (value) *value = text ? ReadNumber(text, base) : 0;
+  return rc;
+}
+
+int SetNumber(const char* name, const char* format, int value, bool reload = false) {
+  const int rc = reload ? Reload() : EnsureStore();
+  if (!g_allocated) return -1;
+  char text[32];
+  snprintf(text, sizeof text, format, value);
+  const int set = SetEntry(name, text);
+  return set != 0 ? set : rc;
+}
+
+// "base" for index 0, else the indexed form; empty for a negative index.
+bool SlotName(const char* base, const char* indexed, int index, char* out, size_t size) {
+  if (index < 0) return false;
+  if (index == 0) {
+    snprintf(out, size, "%s", base);
+  } else {
+    snprintf(out, size, indexed, index);
+  }
+  return true;
+}
+
+}  // namespace
+
+uint32_t DataCrc(const uint8_t* image) {
+  return static_cast<uint32_t>(crc32(0L, image + kDataOffset, kDataSize));
+}
+
+uint32_t StoredCrc(const uint8_t* image) {
+  return static_cast<uint32_t>(image[0]) | static_cast<uint32_t>(image[1]) << 8 |
+         static_cast<uint32_t>(image[2]) << 16 | static_cast<uint32_t>(image[3]) << 24;
+}
+
+void StoreCrc(uint8_t* image) {
+  const uint32_t crc = DataCrc(image);
+  for (int i = 0; i < 4; ++i) image[kCrcOffset + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+int ChooseCopy(bool valid1, uint8_t f1, bool valid2, uint8_t f2) {
+  if (!valid1 && !valid2) return 0;
+  if (!valid2) return 1;
+  if (!valid1) return 2;
+  // The generation counter wraps: 0 is newer than 255.
+  if (f1 == 255 && f2 == 0) return 2;
+  if (f2 == 255 && f1 == 0) return 1;
+  if (f1 > f2) return 1;
+  if (f2 > f1) return 2;
+  return 1;
+}
+
+int ReadNumber(const char* text, int base, const char** end) {
+  if (text == nullptr) {
+    if (end) *end = text;
+    return 0;
+  }
+  const char* p = text;
+  bool negative = false;
+  if (*p == '-') {
+    negative = true;
+    ++p;
+  }
+  auto digit = [base](char c) -> int {
+    int v;
+    if (c >= '0' && c <= '9') {
+      v = c - '0';
+    } else if (c >= 'a' && c <= 'z') {
+      v = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'Z') {
+      v = c - 'A' + 10;
+    } else {
+      return -1;
+    }
+    return v < base ? v : -1;
+  };
+  if (base == 16 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit(p[2]) >= 0) p += 2;
+  uint32_t value = 0;  // wraps on overflow like the 32-bit camera's reader
+  for (int d; (d = digit(*p)) >= 0; ++p) value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+  if (end) *end = p;
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
+void ParseMac(const char* text, uint8_t mac[6]) {
+  const char* s = text;
+  for (int i = 0; i < 6; ++i) {
+    if (s == nullptr) {
+      mac[i] = 0;
+      continue;
+    }
+    const char* e = s;
+    mac[i] = static_cast<uint8_t>(ReadNumber(s, 16, &e));
+    s = *e ? e + 1 : e;
+  }
+}
+
+uint32_t ParseIp(const char* text) {
+  uint32_t ip = 0;
+  const char* s = text;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t part = 0;
+    if (s != nullptr) {
+      const char* e = s;
+      part = static_cast<uint32_t>(ReadNumber(s, 10, &e)) & 0xFFu;
+      s = *e ? e + 1 : e;
+    }
+    ip = (ip << 8) | part;
+  }
+  return ip;
+}
+
+void UsePartitions(const char* first, const char* second) {
+  g_partition[0] = first ? first : kFirstPartition;
+  g_partition[1] = second ? second : kSecondPartition;
+  free(g_ctx.image);
+  g_ctx = Context{};
+  g_allocated = false;
+}
+
+int CurrentCopy() { return g_allocated ? g_ctx.current : 0; }
+uint32_t BaudRate() { return g_ctx.baudrate; }
+uint32_t IpAddress() { return g_ctx.ipaddr; }
+
+}  // namespace orvex::bootenv
+
+using namespace orvex::bootenv;
+
+extern "C" {
+
+int BootEnv_Get(const char* name, char** text) {
+  if (name == nullptr) return -1;
+  return GetText(name, text);
+}
+
+int BootEnv_Set(const char* name, const char* value) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  const int set = SetEntry(name, value);
+  return set != 0 ? set : rc;
+}
+
+int BootEnv_Save(void) {
+  const int rc = EnsureStore();
+  if (rc < 0) return -1;  // a first use that fell back has just written the defaults
+  const int target = g_ctx.current == 1 ? 2 : 1;
+  const char* path = PartitionPath(target);
+  const uint8_t old_flags = g_ctx.image[kFlagsOffset];
+  g_ctx.image[kFlagsOffset] = static_cast<uint8_t>(old_flags + 1);
+  const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    Say("Fail to open %s\n", path);
+    g_ctx.image[kFlagsOffset] = old_flags;
+    return -1;
+  }
+  RunErase(path);
+  size_t done = 0;
+  while (done < kImageSize) {
+    const ssize_t n = ::pwrite(fd, g_ctx.image + done, kImageSize - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  if (done != kImageSize || !closed) {
+    // The target now holds a broken copy; the current copy stays as it was.
+    Say("Fail to write %s\n", path);
+    g_ctx.image[kFlagsOffset] = old_flags;
+    return -1;
+  }
+  g_ctx.current = target;
+  return 0;
+}
+
+int BootEnv_GetCrc(uint32_t* crc) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  if (crc) *crc = StoredCrc(g_ctx.image);
+  return rc;
+}
+
+int BootEnv_Print(void) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  const uint8_t* d = Data();
+  uint32_t pos = 0;
+  std::string out;
+  while (pos < kDataSize && d[pos] != 0) {
+    const uint32_t start = pos;
+    while (pos < kDataSize && d[pos] != 0) ++pos;
+    out.append(reinterpret_cast<const char*>(d + start), pos - start);
+    out += '\n';
+    ++pos;
+  }
+  fflush(stdout);
+  fwrite(out.data(), 1, out.size(), stdout);
+  fflush(stdout);
+  return rc;
+}
+
+int BootEnv_HexDump(int count) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  const uint32_t total = count <= 0 ? 0 : (static_cast<uint32_t>(count) > kImageSize ? kImageSize : count);
+  std::string out;
+  char buf[16];
+  for (uint32_t line = 0; line < total; line += 16) {
+    const uint32_t n = total - line < 16 ? total - line : 16;
+    snprintf(buf, sizeof buf, "%08lx:", static_cast<unsigned long>(line));
+    out += buf;
+    for (uint32_t i = 0; i < n; ++i) {
+      snprintf(buf, sizeof buf, " %02x", g_ctx.image[line + i]);
+      out += buf;
+    }
+    out += "    ";
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint8_t c = g_ctx.image[line + i];
+      out += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '.';
+    }
+    out += '\n';
+  }
+  fflush(stdout);
+  fwrite(out.data(), 1, out.size(), stdout);
+  fflush(stdout);
+  return rc;
+}
+
+int BootEnv_GetMacAddress(unsigned char** bytes) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  if (bytes) *bytes = g_ctx.mac;
+  return rc;
+}
+
+int BootEnv_SetMacAddress(const char* text) { return SetText("ethaddr", text); }
+
+int BootEnv_GetMpFlag(int* value) { return GetNumber("mp_flag", 16, value); }
+int BootEnv_SetMpFlag(int value) { return SetNumber("mp_flag", "0x%03x", value); }
+int BootEnv_GetIvaFlag(int* value) { return GetNumber("iva_flag", 16, value); }
+int BootEnv_SetIvaFlag(int value) { return SetNumber("iva_flag", "0x%02x", value); }
+int BootEnv_GetBurnTime(int* value) { return GetNumber("burntime", 10, value); }
+int BootEnv_SetBurnTime(int value) { return SetNumber("burntime", "%d", value); }
+int BootEnv_GetBootCounter(int* value) { return GetNumber("boot_ctr", 10, value); }
+int BootEnv_SetBootCounter(int value) { return SetNumber("boot_ctr", "%d", value); }
+int BootEnv_GetSerialNumber(char** text) { return GetText("ser_num", text); }
+int BootEnv_SetSerialNumber(const char* text) { return SetText("ser_num", text); }
+int BootEnv_GetHwVersion(char** text) { return GetText("hw_ver", text); }
+int BootEnv_SetHwVersion(const char* text) { return SetText("hw_ver", text); }
+
+int BootEnv_GetFwVersion(int index, char** text) {
+  char name[32];
+  if (!SlotName("fw_ver", "fw%d_ver", index, name, sizeof name)) return -1;
+  return GetText(name, text);
+}
+int BootEnv_SetFwVersion(int index, const char* text) {
+  char name[32];
+  if (!SlotName("fw_ver", "fw%d_ver", index, name, sizeof name)) return -1;
+  return SetText(name, text);
+}
+int BootEnv_GetFwBuildTime(int index, char** text) {
+  char name[40];
+  if (!SlotName("fw_buildtime", "fw%d_buildtime", index, name, sizeof name)) return -1;
+  return GetText(name, text);
+}
+int BootEnv_SetFwBuildTime(int index, const char* text) {
+  char name[40];
+  if (!SlotName("fw_buildtime", "fw%d_buildtime", index, name, sizeof name)) return -1;
+  return SetText(name, text);
+}
+
+int BootEnv_GetMpVersion(char** text) { return GetText("mp_ver", text); }
+int BootEnv_SetMpVersion(const char* text) { return SetText("mp_ver", text); }
+int BootEnv_GetMpBuildTime(char** text) { return GetText("mp_buildtime", text); }
+int BootEnv_SetMpBuildTime(const char* text) { return SetText("mp_buildtime", text); }
+int BootEnv_GetUblVersion(char** text) { return GetText("ubl_ver", text); }
+int BootEnv_SetUblVersion(const char* text) { return SetText("ubl_ver", text); }
+int BootEnv_GetUbootVersion(char** text) { return GetText("uboot_ver", text); }
+int BootEnv_SetUbootVersion(const char* text) { return SetText("uboot_ver", text); }
+int BootEnv_GetUbootBuildTime(char** text) { return GetText("uboot_buildtime", text); }
+int BootEnv_SetUbootBuildTime(const char* text) { return SetText("uboot_buildtime", text); }
+int BootEnv_GetFwIndex(int* value) { return GetNumber("fw_idx", 10, value, true); }
+int BootEnv_SetFwIndex(int value) { return SetNumber("fw_idx", "%d", value, true); }
+int BootEnv_GetMtdIndex(int* value) { return GetNumber("mtd_idx", 10, value); }
+int BootEnv_SetMtdIndex(int value) { return SetNumber("mtd_idx", "%d", value); }
+int BootEnv_GetKernelFlash(int* value) { return GetNumber("kernelflash", 16, value); }
+int BootEnv_SetKernelFlash(int value) { return SetNumber("kernelflash", "0x%08X", value); }
+int BootEnv_GetFwBootCounter(int* value) { return GetNumber("fwboot_ctr", 10, value, true); }
+int BootEnv_SetFwBootCounter(int value) { return SetNumber("fwboot_ctr", "%d", value, true); }
+int BootEnv_GetFwRecovery(int* value) { return GetNumber("fw_rcvr", 10, value); }
+int BootEnv_SetFwRecovery(int value) { return SetNumber("fw_rcvr", "%d", value); }
+int BootEnv_GetDutModel(char** text) { return GetText("dut_model", text); }
+int BootEnv_SetDutModel(const char* text) { return SetText("dut_model", text); }
+int BootEnv_GetDutHost(char** text) { return GetText("dut_host", text); }
+int BootEnv_SetDutHost(const char* text) { return SetText("dut_host", text); }
+int BootEnv_GetDutDesc(char** text) { return GetText("dut_desc", text); }
+int BootEnv_SetDutDesc(const char* text) { return SetText("dut_desc", text); }
+
+int BootEnv_GetIsColdStart(int* value) {
+  const int rc = EnsureStore();
+  if (!g_allocated) return -1;
+  const char* text = Lookup("iscoldstart");
+  const int v = text ? ReadNumber(text, 10) : -1;
+  if (value) *value = v;
+  return text ? rc : -1;
+}
+
+}  // extern "C"
