@@ -19,7 +19,8 @@ class FakeVariables : public orvex::config::VariableSource {
   uint32_t AddText(const std::string& name, const std::string& text) {
     std::vector<char> data(text.begin(), text.end());
     data.push_back('\0');
-    return Add(name, VT_STRING, static_cast<uint32_t>(data.size()), 1, std::move(data));
+    const auto length = static_cast<uint32_t>(data.size());
+    return Add(name, VT_STRING, length, 1, std::move(data));
   }
 
   uint32_t AddStrings(const std::string& name, std::initializer_list<std::string> strings) {
