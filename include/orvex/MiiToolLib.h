@@ -1,0 +1,17 @@
+/* MII registers of the Ethernet PHY on "eth0" (16-bit values). */
+#ifndef ORVEX_MIITOOLLIB_H
+#define ORVEX_MIITOOLLIB_H
+#include <stdint.h>
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define MIITOOL_INTERFACE "eth0"
+
+int MiiToolLib_ReadReg(int phyAddr, int reg, uint16_t* value);
+int MiiToolLib_WriteReg(int phyAddr, int reg, uint16_t value);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

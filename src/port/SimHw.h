@@ -1,0 +1,53 @@
+// State of the simulated board: GPIO pins, the PHY's registers and the I2C
+// devices, kept as small text files under one directory so that every process
+// of a simulated camera, a test or a person (tool `simhw`) sees and changes
+// the same board. The directory is $ORVEX_SIMHW_DIR, default "/tmp/simhw":
+//   gpio/<group>_<pin>        pin level, decimal (absent: the pin's idle level)
+//   gpio/sysled               system LED value, decimal
+//   gpio/default_status       default-status value, decimal
+//   gpio/absent               when present, the GPIO device cannot be opened
+//   phy/<addr>_<reg>          PHY register, "0x%04X"
+//   i2c/<bus>_<addr>/         an I2C device (0_6f and 0_2e exist always)
+//   i2c/<bus>_<addr>/r<reg>   bytes last written to register <reg> (hex), as
+//                             "00 10 01 01"
+//   i2c/<bus>_<addr>/width    register number width in bytes (default 1)
+//   i2c/<bus>_<addr>/nak      when present, transfers to the device fail
+//   log                       one line per write the product made, in order
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvex::simhw {
+
+std::string Dir();
+
+int GpioGet(int group, int pin);
+void GpioSet(int group, int pin, int value);
+int SysLedGet();
+void SysLedSet(int value);
+int DefaultStatusGet();
+void DefaultStatusSet(int value);
+bool GpioDeviceAbsent();
+void SetGpioDeviceAbsent(bool absent);
+
+uint16_t PhyGet(int phy, int reg);
+void PhySet(int phy, int reg, uint16_t value);
+
+bool I2cPresent(int bus, int addr);
+void I2cAdd(int bus, int addr);
+bool I2cNak(int bus, int addr);
+void I2cSetNak(int bus, int addr, bool nak);
+int I2cRegWidth(int bus, int addr);
+void I2cSetRegWidth(int bus, int addr, int width);
+std::vector<uint8_t> I2cRegGet(int bus, int addr, uint32_t reg);
+void I2cRegSet(int bus, int addr, uint32_t reg, const std::vector<uint8_t>& bytes);
+
+// Appends one line (without its newline) to the write log.
+void Log(const std::string& line);
+std::string ReadLog();
+void ClearLog();
+
+std::string HexBytes(const uint8_t* p, size_t n);
+
+}  // namespace orvex::simhw

@@ -1,0 +1,64 @@
+#include "port/Gpio.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "orvex/GPIOLib.h"
+#include "port/SimHw.h"
+
+namespace orvex::port {
+
+// The simulated device lives in the board state; a descriptor on /dev/null
+// stands for it so that open and close behave like the real device. Other
+// paths are opened as they are (a missing path fails as on the camera).
+int GpioOpen(const char* path) {
+  if (path != nullptr && strcmp(path, kGpioCtrlPath) == 0) {
+    if (simhw::GpioDeviceAbsent()) {
+      errno = ENOENT;
+      return -1;
+    }
+    return ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  }
+  return ::open(path, O_RDWR | O_CLOEXEC);
+}
+
+int GpioIoctl(int fd, unsigned long request, void* arg) {
+  if (fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  if (arg == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  auto* pin = static_cast<GpioPinRequest*>(arg);
+  auto* word = static_cast<int32_t*>(arg);
+  switch (request) {
+    case GPIOCTRL_IOC_SET_PIN:
+      simhw::GpioSet(pin->group, pin->pin, pin->value);
+      simhw::Log("gpio set " + std::to_string(pin->group) + " " + std::to_string(pin->pin) + " " +
+                 std::to_string(pin->value));
+      return 0;
+    case GPIOCTRL_IOC_GET_PIN:
+      pin->value = simhw::GpioGet(pin->group, pin->pin);
+      return 0;
+    case GPIOCTRL_IOC_SET_SYSLED:
+      simhw::SysLedSet(*word);
+      simhw::Log("sysled set " + std::to_string(*word));
+      return 0;
+    case GPIOCTRL_IOC_GET_SYSLED:
+      *word = simhw::SysLedGet();
+      return 0;
+    case GPIOCTRL_IOC_GET_DEFAULT_STATUS:
+      *word = simhw::DefaultStatusGet();
+      return 0;
+    default:
+      errno = ENOTTY;
+      return -1;
+  }
+}
+
+}  // namespace orvex::port
