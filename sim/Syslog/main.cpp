@@ -1,0 +1,132 @@
+// Stand-in for the camera's Syslog task.
+//
+// It registers the task "Syslog" (state ready), makes sure the log resources
+// exist (SysLogLib_Initial: SysLogFileControlSem, SysLogControlSem and the
+// queue SysLogAppMsg) and drains SysLogAppMsg until SIGTERM/SIGINT. Each
+// record it takes is kept for inspection:
+//
+//   --records PATH  one readable line per record (default /tmp/simcam/Syslog.records):
+//                   "time=<YYYY-MM-DD HH:MM:SS|none> category=<n> level=<n> name=[..] detail=[..] text=[..]"
+//   --raw PATH      the 308-byte records back to back (default /tmp/simcam/Syslog.raw)
+//
+//   Syslog [--ready-file PATH] [--records PATH] [--raw PATH]
+//
+// Both files are flushed after every record, so a test may read them as soon
+// as the poster's send has returned and the stand-in has had its turn.
+#define ORVEX_MODULE "Syslog"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/Log.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/SysLogLib.h"
+#include "platform/SysLogLibState.h"
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+// A fixed-size text field as a bounded string (the record may come from any
+// process; never read past the field).
+std::string Field(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
+
+std::string TimeText(const SysLogTime& t) {
+  static const SysLogTime kZero{};
+  if (memcmp(&t, &kZero, sizeof t) == 0) return "none";
+  char buf[64];
+  snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+           t.tm_min, t.tm_sec);
+  return buf;
+}
+
+void Keep(const SysLogRecord& r, FILE* records, FILE* raw) {
+  if (records != nullptr) {
+    fprintf(records, "time=%s category=%d level=%d name=[%s] detail=[%s] text=[%s]\n", TimeText(r.time).c_str(),
+            r.category, r.level, Field(r.originName, sizeof r.originName).c_str(),
+            Field(r.originDetail, sizeof r.originDetail).c_str(), Field(r.message, sizeof r.message).c_str());
+    fflush(records);
+  }
+  if (raw != nullptr) {
+    fwrite(&r, sizeof r, 1, raw);
+    fflush(raw);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* ready_file = nullptr;
+  const char* records_path = "/tmp/simcam/Syslog.records";
+  const char* raw_path = "/tmp/simcam/Syslog.raw";
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
+      ready_file = argv[++i];
+    } else if (strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
+      records_path = argv[++i];
+    } else if (strcmp(argv[i], "--raw") == 0 && i + 1 < argc) {
+      raw_path = argv[++i];
+    } else {
+      fprintf(stderr, "usage: Syslog [--ready-file PATH] [--records PATH] [--raw PATH]\n");
+      return 2;
+    }
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;  // no SA_RESTART: the receive must return to see the stop
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+
+  TaskRecord task{};
+  strncpy(task.name, "Syslog", sizeof task.name - 1);
+  strncpy(task.version, "V1.0", sizeof task.version - 1);
+  strncpy(task.description, "System log stand-in", sizeof task.description - 1);
+  const int reg = ResourceManagerLib_RegisterTask(&task);
+  if (reg < 0 && reg != -2) {
+    ORVEX_LOG_ERR("register failed (%d)\n", reg);
+    return 1;
+  }
+  const int init = SysLogLib_Initial();
+  if (init < 0) {
+    ORVEX_LOG_ERR("log resources not available (%d)\n", init);
+    return 1;
+  }
+  const int queue = static_cast<int>(orvex::syslog::GetResources().appMsg.identifier);
+  ResourceManagerLib_UpdateTaskState(&task, TASK_STATE_READY);
+
+  FILE* records = fopen(records_path, "a");
+  FILE* raw = fopen(raw_path, "ab");
+  if (records == nullptr || raw == nullptr) ORVEX_LOG_ERR("cannot open the record files: %s\n", strerror(errno));
+
+  if (ready_file != nullptr) {
+    const int fd = open(ready_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) close(fd);
+  }
+  ORVEX_LOG_INFO("draining SysLogAppMsg (id %d)\n", queue);
+
+  while (!g_stop) {
+    SysLogMessage msg{};
+    const ssize_t n = msgrcv(queue, &msg, sizeof msg.record, 0, MSG_NOERROR);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ORVEX_LOG_ERR("receive failed: %s\n", strerror(errno));
+      break;
+    }
+    if (msg.type != SYSLOG_MESSAGE_TYPE || n != static_cast<ssize_t>(sizeof msg.record)) {
+      ORVEX_LOG_ERR("dropped a message of type %ld and %zd bytes\n", msg.type, n);
+      continue;
+    }
+    Keep(msg.record, records, raw);
+  }
+  if (records != nullptr) fclose(records);
+  if (raw != nullptr) fclose(raw);
+  ResourceManagerLib_UnRegisterTask(&task);
+  return 0;
+}
