@@ -1,0 +1,141 @@
+// Boot environment on the camera's flash partitions through the orvexenv
+// tool and the flash erase command, the simulated board through simhw, and
+// the I2C control semaphore through the registry.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/sem.h>
+
+#include <cstdint>
+#include <string>
+
+#include "orvex/I2CLib.h"
+#include "orvex/IOCtrlLib.h"
+#include "orvex/SemaphoreTool.h"
+#include "support/Process.h"
+
+using orvex::test::ReadFile;
+using orvex::test::RunChild;
+using orvex::test::RunProgram;
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr size_t kImage = 131072;
+
+uint32_t Crc32(const std::string& s, size_t from) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = from; i < s.size(); ++i) {
+    crc ^= static_cast<uint8_t>(s[i]);
+    for (int b = 0; b < 8; ++b) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+bool ValidCopy(const std::string& img) {
+  if (img.size() != kImage) return false;
+  const uint32_t stored = static_cast<uint8_t>(img[0]) | static_cast<uint8_t>(img[1]) << 8 |
+                          static_cast<uint8_t>(img[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(img[3])) << 24;
+  return stored == Crc32(img, 5);
+}
+
+int Flags(const std::string& img) { return static_cast<uint8_t>(img.at(4)); }
+
+}  // namespace
+
+TEST(FlashErase, SetsThePartitionToErasedBytesInPlace) {
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd2", std::string(kImage, 'A')));
+  const auto r = RunProgram({"sh", "-c", "flash_eraseall /dev/mtd2 > /dev/null 2>&1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("/dev/mtd2"), std::string(kImage, '\xFF'));
+}
+
+TEST(OrvexEnv, FirstUseWritesDefaultsThenSetsAndSaves) {
+  auto r = RunProgram({"orvexenv", "print"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("ethaddr=02:1a:7c:00:00:00\n"));
+  EXPECT_THAT(r.out, HasSubstr("ser_num=000000000000\n"));
+  EXPECT_THAT(r.err, HasSubstr("*** Using default environment"));
+  const std::string mtd3 = ReadFile("/dev/mtd3");
+  EXPECT_TRUE(ValidCopy(mtd3));
+  EXPECT_EQ(Flags(mtd3), 1);
+  EXPECT_EQ(ReadFile("/dev/mtd2"), std::string(kImage, '\xFF'));
+
+  r = RunProgram({"orvexenv", "set", "hw_ver", "2.5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string mtd2 = ReadFile("/dev/mtd2");
+  EXPECT_TRUE(ValidCopy(mtd2));
+  EXPECT_EQ(Flags(mtd2), 2);
+
+  r = RunProgram({"orvexenv", "print", "hw_ver", "dut_model"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "hw_ver=2.5\ndut_model=Orvex\n");
+
+  r = RunProgram({"orvexenv", "set", "dut_desc", "two", "words"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = RunProgram({"orvexenv", "set", "hw_ver"});  // no value: delete
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = RunProgram({"orvexenv", "print", "dut_desc", "hw_ver"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "dut_desc=two words\n");
+  EXPECT_THAT(r.err, HasSubstr("\"hw_ver\" not defined"));
+}
+
+TEST(OrvexEnv, RepeatedSavesAlwaysLeaveTheNewestCopyIntact) {
+  // The erase runs to completion before each write; a stray erase after the
+  // write would leave the newest copy blank.
+  for (int i = 0; i < 12; ++i) {
+    const auto r = RunProgram({"orvexenv", "set", "boot_ctr", std::to_string(i)});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  const std::string a = ReadFile("/dev/mtd2");
+  const std::string b = ReadFile("/dev/mtd3");
+  EXPECT_TRUE(ValidCopy(a));
+  EXPECT_TRUE(ValidCopy(b));
+  const auto r = RunProgram({"orvexenv", "print", "boot_ctr"});
+  EXPECT_EQ(r.out, "boot_ctr=11\n");
+}
+
+TEST(OrvexEnv, UsageErrors) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"orvexenv"}, {"orvexenv", "set"}, {"orvexenv", "frobnicate"}, {"orvexenv", "set", "a=b", "c"}}) {
+    EXPECT_EQ(RunProgram(args).status, 2) << args.back();
+  }
+}
+
+TEST(SimulatedBoard, StateSetByToolIsSeenByTheItems) {
+  ASSERT_EQ(RunProgram({"simhw", "gpio", "set", "0", "29", "0"}).status, 0);
+  int v = -1;
+  ASSERT_EQ(IOCtrlLib_GetValue(IOCTRL_ITEM_BUTTON, 0, &v), 0);
+  EXPECT_EQ(v, 1);
+
+  ASSERT_EQ(RunProgram({"simhw", "i2c", "0", "0x6F", "set", "7", "02"}).status, 0);
+  ASSERT_EQ(IOCtrlLib_GetValue(IOCTRL_ITEM_BOOT_MODE, 0, &v), 0);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(RunProgram({"simhw", "i2c", "0", "0x6F", "get", "7"}).out, "00\n");
+
+  int vol = 11;
+  ASSERT_EQ(IOCtrlLib_SetValue(IOCTRL_ITEM_AUDIO_VOLUME, 0, &vol), 0);
+  const auto log = RunProgram({"simhw", "log"});
+  EXPECT_THAT(log.out, HasSubstr("i2c 0 0x6F write 0x07 00\n"
+                                 "i2c 0 0x2E write 0x22 00 00 00 0E\n"
+                                 "i2c 0 0x2E write 0x21 00 10 01 01\n"
+                                 "i2c 0 0x2E write 0x22 00 00 00 1E\n"
+                                 "i2c 0 0x2E write 0x21 00 10 01 01\n"));
+}
+
+TEST(I2cControlSemaphore, CreatedFreeAndSharedBetweenProcesses) {
+  const int id = I2CLib_GetControlSem();
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(semctl(id, 0, GETVAL), 1);
+  ASSERT_EQ(I2CLib_TakeControl(), 0);
+  EXPECT_EQ(semctl(id, 0, GETVAL), 0);
+  // Another process gets the same semaphore (already created) and finds it taken.
+  const auto child = RunChild([id] {
+    const int other = I2CLib_GetControlSem();
+    if (other != id) return 10;
+    return P_Sem_nw(other, 0) == -1 ? 0 : 11;
+  });
+  EXPECT_EQ(child.status, 0) << child.err;
+  ASSERT_EQ(I2CLib_ReleaseControl(), 0);
+  EXPECT_EQ(semctl(id, 0, GETVAL), 1);
+}
