@@ -47,10 +47,11 @@ void BM_Integer(benchmark::State& state) {
 
 void BM_StringWithSets(benchmark::State& state) {
   const auto& v = Vars();
-  RunChecks(state,
-            Def(VT_STRING, 1, 64, static_cast<int32_t>(v.Id("BasicString")),
-                static_cast<int32_t>(v.Id("ExtraBasicString"))),
-            {"Front door camera (main entrance)", "admin", "bad\tvalue", "abcdefghijklmnopqrstuvwxyz0123456789"});
+  RunChecks(
+      state,
+      Def(VT_STRING, 1, 64, static_cast<int32_t>(v.Id("BasicString")),
+          static_cast<int32_t>(v.Id("ExtraBasicString"))),
+      {"Front door camera (main entrance)", "admin", "bad\tvalue", "abcdefghijklmnopqrstuvwxyz0123456789"});
 }
 
 void BM_IPv4(benchmark::State& state) {
@@ -59,14 +60,16 @@ void BM_IPv4(benchmark::State& state) {
 
 void BM_Email(benchmark::State& state) {
   ConfigItemDef def = Def(VT_EMAIL_STRING, 1, 127, 1);
-  RunChecks(state, def, {"alarm@example.com", "ops.team@mail.example.org;night-shift@example.net", "bad@", "x@y..z"});
+  RunChecks(state, def,
+            {"alarm@example.com", "ops.team@mail.example.org;night-shift@example.net", "bad@", "x@y..z"});
 }
 
 void BM_Date(benchmark::State& state) {
   // The date check writes one information line per call; keep it off the
   // terminal so the figure measures the check and the write, not the tty.
   if (freopen("/dev/null", "w", stderr) == nullptr) state.SkipWithError("cannot silence stderr");
-  RunChecks(state, Def(VT_REAL_DATE, 0, 0), {"2024/2/29", "2023/2/29", "1999/12/31", "2064/1/1", "2020/4/31"});
+  RunChecks(state, Def(VT_REAL_DATE, 0, 0),
+            {"2024/2/29", "2023/2/29", "1999/12/31", "2064/1/1", "2020/4/31"});
 }
 
 }  // namespace

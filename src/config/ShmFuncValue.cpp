@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/Log.h"
@@ -41,7 +41,8 @@ extern "C" int ShmFunc_StringToCoordinate(const char* text, int* values, int cou
   orvex::config::TrimBlanks(copy);
   const std::string_view s(copy);
 
-  bool ok = s.size() >= 2 && s.front() == '(' && s.back() == ')' && count >= 0 && (values != nullptr || count == 0);
+  bool ok =
+      s.size() >= 2 && s.front() == '(' && s.back() == ')' && count >= 0 && (values != nullptr || count == 0);
   if (ok) {
     // The inside is split at ","; an empty inside holds no piece.
     std::string_view inside = s.substr(1, s.size() - 2);

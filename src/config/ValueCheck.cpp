@@ -74,14 +74,37 @@ int32_t VariableRef::PairMax(uint32_t i) const {
 
 namespace {
 
-constexpr std::array<const char*, 31> kTypeNames = {
-    "VT_NONE",        "VT_BOOLEAN",         "VT_INTEGER",         "VT_STRING",          "VT_IP",
-    "VT_NETMASK_IP",  "VT_ASSIGN_STRING",   "VT_TIME_HM_24",      "VT_DATE",            "VT_ASSIGN_INTEGER",
-    "VT_TIME",        "VT_STRING_HEX",      "VT_FLOAT",           "VT_MULTICAST_IP",    "VT_EMAIL_STRING",
-    "VT_HOSTURL",     "VT_REMOTE_TCP_PORT", "VT_LOCAL_TCP_PORT",  "VT_LOCAL_UDP_PORT",  "VT_REMOTE_UDP_PORT",
-    "VT_FILE",        "VT_COORDINATE",      "VT_IPV6",            "VT_GROUP_INTEGER",   "VT_GROUP_STRING",
-    "VT_LOCAL_PASSWORD", "VT_UTF8",         nullptr /* 27 has no name */, "VT_PASSWORD", "VT_REAL_DATE",
-    "VT_REAL_TIME"};
+constexpr std::array<const char*, 31> kTypeNames = {"VT_NONE",
+                                                    "VT_BOOLEAN",
+                                                    "VT_INTEGER",
+                                                    "VT_STRING",
+                                                    "VT_IP",
+                                                    "VT_NETMASK_IP",
+                                                    "VT_ASSIGN_STRING",
+                                                    "VT_TIME_HM_24",
+                                                    "VT_DATE",
+                                                    "VT_ASSIGN_INTEGER",
+                                                    "VT_TIME",
+                                                    "VT_STRING_HEX",
+                                                    "VT_FLOAT",
+                                                    "VT_MULTICAST_IP",
+                                                    "VT_EMAIL_STRING",
+                                                    "VT_HOSTURL",
+                                                    "VT_REMOTE_TCP_PORT",
+                                                    "VT_LOCAL_TCP_PORT",
+                                                    "VT_LOCAL_UDP_PORT",
+                                                    "VT_REMOTE_UDP_PORT",
+                                                    "VT_FILE",
+                                                    "VT_COORDINATE",
+                                                    "VT_IPV6",
+                                                    "VT_GROUP_INTEGER",
+                                                    "VT_GROUP_STRING",
+                                                    "VT_LOCAL_PASSWORD",
+                                                    "VT_UTF8",
+                                                    nullptr /* 27 has no name */,
+                                                    "VT_PASSWORD",
+                                                    "VT_REAL_DATE",
+                                                    "VT_REAL_TIME"};
 
 struct ErrorEntry {
   int code;
@@ -124,7 +147,8 @@ constexpr ErrorEntry kErrorTexts[] = {
 }  // namespace
 
 const char* ValueTypeName(int type) {
-  if (type < 0 || type >= static_cast<int>(kTypeNames.size()) || kTypeNames[type] == nullptr) return "Not Define";
+  if (type < 0 || type >= static_cast<int>(kTypeNames.size()) || kTypeNames[type] == nullptr)
+    return "Not Define";
   return kTypeNames[type];
 }
 
@@ -267,9 +291,9 @@ bool IsHostName(const std::string& host) {
 
 struct CheckContext {
   const ConfigItemDef& def;
-  const char* raw;       // caller's value, untrimmed
-  std::string text;      // trimmed copy for the types that trim
-  const char* current;   // item's current value or null
+  const char* raw;      // caller's value, untrimmed
+  std::string text;     // trimmed copy for the types that trim
+  const char* current;  // item's current value or null
   const VariableSource& vars;
 
   bool AllowEmpty() const { return def.allowEmpty == 1; }
@@ -314,7 +338,8 @@ int CheckString(const CheckContext& c, bool localPassword) {
   if (len < c.P(0) || len > c.P(1)) return SHMFUNC_INVALID_STRING_LENGTH;
   if (c.P(2) == 0 && c.P(3) == 0) return 0;
   std::string_view set1, set2;
-  if (!FetchSets(c, set1, set2)) return localPassword ? SHMFUNC_INVALID_PASSWORD_CHAR : SHMFUNC_INVALID_STRING_ELEMENT;
+  if (!FetchSets(c, set1, set2))
+    return localPassword ? SHMFUNC_INVALID_PASSWORD_CHAR : SHMFUNC_INVALID_STRING_ELEMENT;
   for (char ch : s) {
     if (!ContainsByte(set1, ch) && !ContainsByte(set2, ch))
       return localPassword ? SHMFUNC_INVALID_PASSWORD_CHAR : SHMFUNC_INVALID_STRING;
@@ -718,45 +743,76 @@ bool TypeKeepsBlanks(int type) {
 
 }  // namespace
 
-int CheckValue(const ConfigItemDef& def, const char* value, const char* currentValue, const VariableSource& vars) {
+int CheckValue(const ConfigItemDef& def, const char* value, const char* currentValue,
+               const VariableSource& vars) {
   if (value == nullptr) return SHMFUNC_INVALID_PARAMETER;
   const int type = def.valueType;
   CheckContext c{def, value, {}, currentValue, vars};
   if (!TypeKeepsBlanks(type)) c.text.assign(TrimBlanks(std::string_view(value)));
 
   switch (type) {
-    case VT_NONE: return 0;
-    case VT_BOOLEAN: return CheckBoolean(c);
-    case VT_INTEGER: return CheckInteger(c);
+    case VT_NONE:
+      return 0;
+    case VT_BOOLEAN:
+      return CheckBoolean(c);
+    case VT_INTEGER:
+      return CheckInteger(c);
     case VT_STRING:
-    case VT_PASSWORD: return CheckString(c, false);
-    case VT_LOCAL_PASSWORD: return CheckString(c, true);
-    case VT_IP: return CheckIp(c);
-    case VT_NETMASK_IP: return CheckNetmask(c);
-    case VT_ASSIGN_STRING: return CheckAssignString(c);
-    case VT_TIME_HM_24: return CheckTimeHm24(c);
-    case VT_DATE: return CheckDate(c);
-    case VT_REAL_DATE: return CheckRealDate(c);
-    case VT_ASSIGN_INTEGER: return CheckAssignInteger(c);
-    case VT_TIME: return CheckTime(c);
-    case VT_REAL_TIME: return CheckRealTime(c);
-    case VT_STRING_HEX: return CheckHex(c);
-    case VT_FLOAT: return CheckFloat(c);
-    case VT_MULTICAST_IP: return CheckMulticast(c);
-    case VT_EMAIL_STRING: return CheckEmail(c);
-    case VT_HOSTURL: return CheckHostUrl(c);
+    case VT_PASSWORD:
+      return CheckString(c, false);
+    case VT_LOCAL_PASSWORD:
+      return CheckString(c, true);
+    case VT_IP:
+      return CheckIp(c);
+    case VT_NETMASK_IP:
+      return CheckNetmask(c);
+    case VT_ASSIGN_STRING:
+      return CheckAssignString(c);
+    case VT_TIME_HM_24:
+      return CheckTimeHm24(c);
+    case VT_DATE:
+      return CheckDate(c);
+    case VT_REAL_DATE:
+      return CheckRealDate(c);
+    case VT_ASSIGN_INTEGER:
+      return CheckAssignInteger(c);
+    case VT_TIME:
+      return CheckTime(c);
+    case VT_REAL_TIME:
+      return CheckRealTime(c);
+    case VT_STRING_HEX:
+      return CheckHex(c);
+    case VT_FLOAT:
+      return CheckFloat(c);
+    case VT_MULTICAST_IP:
+      return CheckMulticast(c);
+    case VT_EMAIL_STRING:
+      return CheckEmail(c);
+    case VT_HOSTURL:
+      return CheckHostUrl(c);
     case VT_REMOTE_TCP_PORT:
-    case VT_REMOTE_UDP_PORT: return CheckPort(c, 0);
-    case VT_LOCAL_TCP_PORT: return CheckPort(c, SOCK_STREAM);
-    case VT_LOCAL_UDP_PORT: return CheckPort(c, SOCK_DGRAM);
-    case VT_FILE: return CheckFile(c);
-    case VT_COORDINATE: return CheckCoordinate(c);
-    case VT_IPV6: return CheckIpv6(c);
-    case VT_GROUP_INTEGER: return CheckGroupInteger(c);
-    case VT_GROUP_STRING: return CheckGroupString(c);
-    case VT_UTF8: return CheckUtf8(c);
-    case VT_UINTEGER: return CheckUnsignedInteger(c);
-    default: return kUnknownValueType;
+    case VT_REMOTE_UDP_PORT:
+      return CheckPort(c, 0);
+    case VT_LOCAL_TCP_PORT:
+      return CheckPort(c, SOCK_STREAM);
+    case VT_LOCAL_UDP_PORT:
+      return CheckPort(c, SOCK_DGRAM);
+    case VT_FILE:
+      return CheckFile(c);
+    case VT_COORDINATE:
+      return CheckCoordinate(c);
+    case VT_IPV6:
+      return CheckIpv6(c);
+    case VT_GROUP_INTEGER:
+      return CheckGroupInteger(c);
+    case VT_GROUP_STRING:
+      return CheckGroupString(c);
+    case VT_UTF8:
+      return CheckUtf8(c);
+    case VT_UINTEGER:
+      return CheckUnsignedInteger(c);
+    default:
+      return kUnknownValueType;
   }
 }
 
@@ -814,30 +870,56 @@ enum class RangeShape { None, Plain, MinMax, CharSet, Password, StringList, IntL
 
 RangeShape ShapeOf(int type) {
   switch (type) {
-    case VT_NONE: case VT_BOOLEAN: case VT_IP: case VT_NETMASK_IP: case VT_TIME_HM_24: case VT_DATE: case VT_TIME:
-    case VT_MULTICAST_IP: case VT_IPV6: case VT_REAL_DATE: case VT_REAL_TIME:
+    case VT_NONE:
+    case VT_BOOLEAN:
+    case VT_IP:
+    case VT_NETMASK_IP:
+    case VT_TIME_HM_24:
+    case VT_DATE:
+    case VT_TIME:
+    case VT_MULTICAST_IP:
+    case VT_IPV6:
+    case VT_REAL_DATE:
+    case VT_REAL_TIME:
       return RangeShape::Plain;
-    case VT_INTEGER: case VT_EMAIL_STRING: case VT_HOSTURL: case VT_REMOTE_TCP_PORT: case VT_LOCAL_TCP_PORT:
-    case VT_LOCAL_UDP_PORT: case VT_REMOTE_UDP_PORT:
+    case VT_INTEGER:
+    case VT_EMAIL_STRING:
+    case VT_HOSTURL:
+    case VT_REMOTE_TCP_PORT:
+    case VT_LOCAL_TCP_PORT:
+    case VT_LOCAL_UDP_PORT:
+    case VT_REMOTE_UDP_PORT:
       return RangeShape::MinMax;
-    case VT_STRING: case VT_UTF8: case VT_PASSWORD: return RangeShape::CharSet;
-    case VT_LOCAL_PASSWORD: return RangeShape::Password;
-    case VT_ASSIGN_STRING: case VT_GROUP_STRING: return RangeShape::StringList;
-    case VT_ASSIGN_INTEGER: case VT_GROUP_INTEGER: return RangeShape::IntList;
-    case VT_COORDINATE: return RangeShape::Coordinate;
-    default: return RangeShape::None;
+    case VT_STRING:
+    case VT_UTF8:
+    case VT_PASSWORD:
+      return RangeShape::CharSet;
+    case VT_LOCAL_PASSWORD:
+      return RangeShape::Password;
+    case VT_ASSIGN_STRING:
+    case VT_GROUP_STRING:
+      return RangeShape::StringList;
+    case VT_ASSIGN_INTEGER:
+    case VT_GROUP_INTEGER:
+      return RangeShape::IntList;
+    case VT_COORDINATE:
+      return RangeShape::Coordinate;
+    default:
+      return RangeShape::None;
   }
 }
 
 }  // namespace
 
-int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCurrent, const VariableSource& vars,
-                         std::string& out) {
+int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCurrent,
+                         const VariableSource& vars, std::string& out) {
   const int type = def.valueType;
   const RangeShape shape = ShapeOf(type);
   if (shape == RangeShape::None) return -1;
   const int allowEmpty = def.allowEmpty;
-  auto find = [&](int32_t id, VariableRef& v) { return id != 0 && vars.FindById(static_cast<uint32_t>(id), v); };
+  auto find = [&](int32_t id, VariableRef& v) {
+    return id != 0 && vars.FindById(static_cast<uint32_t>(id), v);
+  };
 
   out += "{\n";
   AppendF(out, "\t\"type\":\"%s\",\n", ValueTypeName(type));
@@ -856,7 +938,8 @@ int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCur
       if (find(def.params[2], v)) AppendEscapedQuotes(chars, v.Text());
       if (find(def.params[3], v)) AppendEscapedQuotes(chars, v.Text());
       int minimum = def.params[0];
-      if (shape == RangeShape::Password && passwordMinLenCurrent != nullptr) minimum = atoi(passwordMinLenCurrent);
+      if (shape == RangeShape::Password && passwordMinLenCurrent != nullptr)
+        minimum = atoi(passwordMinLenCurrent);
       AppendF(out, "\t\"allowempty\": %d,\n", allowEmpty);
       if (!chars.empty()) {
         AppendF(out, "\t\"arg\": [%d, %d, \"", minimum, def.params[1]);
@@ -917,20 +1000,29 @@ int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCur
 
 int IniElementMaxLength(const ConfigItemDef& def, const char* section, const char* item) {
   switch (def.valueType) {
-    case VT_STRING: case VT_EMAIL_STRING: case VT_HOSTURL: case VT_UTF8:
+    case VT_STRING:
+    case VT_EMAIL_STRING:
+    case VT_HOSTURL:
+    case VT_UTF8:
       return def.params[1];
-    case VT_IP: case VT_NETMASK_IP:
+    case VT_IP:
+    case VT_NETMASK_IP:
       return 15;
-    case VT_TIME_HM_24: case VT_REMOTE_TCP_PORT: case VT_LOCAL_TCP_PORT: case VT_LOCAL_UDP_PORT:
+    case VT_TIME_HM_24:
+    case VT_REMOTE_TCP_PORT:
+    case VT_LOCAL_TCP_PORT:
+    case VT_LOCAL_UDP_PORT:
     case VT_REMOTE_UDP_PORT:
       return 5;
-    case VT_DATE: case VT_REAL_DATE:
+    case VT_DATE:
+    case VT_REAL_DATE:
       return 10;
-    case VT_TIME: case VT_REAL_TIME:
+    case VT_TIME:
+    case VT_REAL_TIME:
       return 8;
     default:
-      ORVEX_LOG_ERR(" Unhandled type: %d for %s_%s\n\n", static_cast<int>(def.valueType), section ? section : "(null)",
-                    item ? item : "(null)");
+      ORVEX_LOG_ERR(" Unhandled type: %d for %s_%s\n\n", static_cast<int>(def.valueType),
+                    section ? section : "(null)", item ? item : "(null)");
       return 0;
   }
 }

@@ -50,14 +50,15 @@ inline constexpr int kUnknownValueType = SHMFUNC_VALUETYPE_NOT_EXIST;
 // Checks `value` against the type and limits of `def`. `currentValue` is the
 // item's current value (may be null); the local port types accept it without
 // binding. The caller's text is never changed. Returns 0 or an error code.
-int CheckValue(const ConfigItemDef& def, const char* value, const char* currentValue, const VariableSource& vars);
+int CheckValue(const ConfigItemDef& def, const char* value, const char* currentValue,
+               const VariableSource& vars);
 
 // Appends the JSON description of the item's type and limits to `out`.
 // `passwordMinLenCurrent` is the current value of accountpolicy/passwordminlen
 // or null when that item does not exist. Returns 0, or -1 (nothing appended)
 // for types without a description.
-int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCurrent, const VariableSource& vars,
-                         std::string& out);
+int AppendValueTypeRange(const ConfigItemDef& def, const char* passwordMinLenCurrent,
+                         const VariableSource& vars, std::string& out);
 
 // Longest text the item can hold, or 0 (with an error line) for types
 // without a fixed maximum. `section` and `item` only name the item in the line.

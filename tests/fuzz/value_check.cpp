@@ -26,7 +26,8 @@ const orvex::testing::FakeVariables& Variables() {
 
 // Mostly ids of existing variables, sometimes anything.
 int32_t PickParam(FuzzedDataProvider& in) {
-  if (in.ConsumeBool()) return static_cast<int32_t>(VARIABLE_ID_BASE) + in.ConsumeIntegralInRange<int32_t>(-1, 22);
+  if (in.ConsumeBool())
+    return static_cast<int32_t>(VARIABLE_ID_BASE) + in.ConsumeIntegralInRange<int32_t>(-1, 22);
   return in.ConsumeIntegral<int32_t>();
 }
 
@@ -35,7 +36,8 @@ int32_t PickParam(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   ConfigItemDef def{};
-  def.valueType = in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 31) : in.ConsumeIntegral<uint16_t>();
+  def.valueType =
+      in.ConsumeBool() ? in.ConsumeIntegralInRange<uint16_t>(0, 31) : in.ConsumeIntegral<uint16_t>();
   for (int32_t& p : def.params) p = PickParam(in);
   def.allowEmpty = in.ConsumeIntegralInRange<uint16_t>(0, 2);
   const std::string current = in.ConsumeRandomLengthString(16);

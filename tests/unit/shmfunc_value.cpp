@@ -27,31 +27,62 @@ TEST(ShmFuncValue, ErrorStrings) {
                {-32, "Dependance Check Error...."},
                {-36, "Invalid Float Value...."},
                // Codes without text.
-               {-37, ""}, {-38, ""}, {-42, ""}, {-50, ""}, {-3, ""}, {-9, ""}, {1, ""}, {INT32_MIN, ""}};
+               {-37, ""},
+               {-38, ""},
+               {-42, ""},
+               {-50, ""},
+               {-3, ""},
+               {-9, ""},
+               {1, ""},
+               {INT32_MIN, ""}};
   for (const auto& c : cases) EXPECT_STREQ(ShmFunc_getErrorString(c.code), c.text) << c.code;
   // Every code from -10 to -36 has a text.
   for (int code = -36; code <= -10; ++code) EXPECT_STRNE(ShmFunc_getErrorString(code), "") << code;
 }
 
 TEST(ShmFuncValue, ValueTypeNames) {
-  const std::vector<std::string> names = {
-      "VT_NONE",         "VT_BOOLEAN",         "VT_INTEGER",        "VT_STRING",         "VT_IP",
-      "VT_NETMASK_IP",   "VT_ASSIGN_STRING",   "VT_TIME_HM_24",     "VT_DATE",           "VT_ASSIGN_INTEGER",
-      "VT_TIME",         "VT_STRING_HEX",      "VT_FLOAT",          "VT_MULTICAST_IP",   "VT_EMAIL_STRING",
-      "VT_HOSTURL",      "VT_REMOTE_TCP_PORT", "VT_LOCAL_TCP_PORT", "VT_LOCAL_UDP_PORT", "VT_REMOTE_UDP_PORT",
-      "VT_FILE",         "VT_COORDINATE",      "VT_IPV6",           "VT_GROUP_INTEGER",  "VT_GROUP_STRING",
-      "VT_LOCAL_PASSWORD", "VT_UTF8",          "Not Define",        "VT_PASSWORD",       "VT_REAL_DATE",
-      "VT_REAL_TIME"};
+  const std::vector<std::string> names = {"VT_NONE",
+                                          "VT_BOOLEAN",
+                                          "VT_INTEGER",
+                                          "VT_STRING",
+                                          "VT_IP",
+                                          "VT_NETMASK_IP",
+                                          "VT_ASSIGN_STRING",
+                                          "VT_TIME_HM_24",
+                                          "VT_DATE",
+                                          "VT_ASSIGN_INTEGER",
+                                          "VT_TIME",
+                                          "VT_STRING_HEX",
+                                          "VT_FLOAT",
+                                          "VT_MULTICAST_IP",
+                                          "VT_EMAIL_STRING",
+                                          "VT_HOSTURL",
+                                          "VT_REMOTE_TCP_PORT",
+                                          "VT_LOCAL_TCP_PORT",
+                                          "VT_LOCAL_UDP_PORT",
+                                          "VT_REMOTE_UDP_PORT",
+                                          "VT_FILE",
+                                          "VT_COORDINATE",
+                                          "VT_IPV6",
+                                          "VT_GROUP_INTEGER",
+                                          "VT_GROUP_STRING",
+                                          "VT_LOCAL_PASSWORD",
+                                          "VT_UTF8",
+                                          "Not Define",
+                                          "VT_PASSWORD",
+                                          "VT_REAL_DATE",
+                                          "VT_REAL_TIME"};
   for (int code = 0; code <= 30; ++code) EXPECT_EQ(ShmFunc_getValueTypeName(code), names[code]) << code;
-  for (int code : {-1, 31, 1000, INT32_MIN}) EXPECT_STREQ(ShmFunc_getValueTypeName(code), "Not Define") << code;
+  for (int code : {-1, 31, 1000, INT32_MIN})
+    EXPECT_STREQ(ShmFunc_getValueTypeName(code), "Not Define") << code;
 }
 
 TEST(ShmFuncValue, TrimRemovesOnlyOuterBlanks) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"  a b  ", "a b"}, {"abc", "abc"}, {"   ", ""}, {"", ""}, {"\tx\t", "\tx\t"}, {" \tx ", "\tx"},
-               {"x   ", "x"},     {"   x", "x"}};
+  } cases[] = {{"  a b  ", "a b"}, {"abc", "abc"},   {"   ", ""},   {"", ""},
+               {"\tx\t", "\tx\t"}, {" \tx ", "\tx"}, {"x   ", "x"}, {"   x", "x"}};
   for (const auto& c : cases) {
     std::string buf = c.in;
     ShmFunc_Trim(buf.data());
@@ -76,14 +107,14 @@ TEST(ShmFuncValue, StringToCoordinate) {
     const char* text;
     int count;
     int expected;
-  } cases[] = {{nullptr, 2, -1},   {"", 2, -1},        {"(3,-4)", 3, -42},   {"(3,-4)", 1, -42},
-               {"3,-4", 2, -42},    {"(3,-4", 2, -42},  {"(03,4)", 2, -42},   {"(3,)", 1, -42},
-               {"(3,,4)", 3, -42},  {"( 3,4)", 2, -42}, {"(a,4)", 2, -42},    {"(2147483648,0)", 2, -42},
-               {"()", 0, 0},        {"()", 1, -42},     {"(1)", 0, -42},      {"(", 1, -42}};
+  } cases[] = {{nullptr, 2, -1},   {"", 2, -1},        {"(3,-4)", 3, -42}, {"(3,-4)", 1, -42},
+               {"3,-4", 2, -42},   {"(3,-4", 2, -42},  {"(03,4)", 2, -42}, {"(3,)", 1, -42},
+               {"(3,,4)", 3, -42}, {"( 3,4)", 2, -42}, {"(a,4)", 2, -42},  {"(2147483648,0)", 2, -42},
+               {"()", 0, 0},       {"()", 1, -42},     {"(1)", 0, -42},    {"(", 1, -42}};
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ShmFunc_StringToCoordinate(c.text, v, c.count), c.expected) << (c.text ? c.text : "null") << " "
-                                                                          << c.count;
+    EXPECT_EQ(ShmFunc_StringToCoordinate(c.text, v, c.count), c.expected)
+        << (c.text ? c.text : "null") << " " << c.count;
     const std::string err = ::testing::internal::GetCapturedStderr();
     if (c.expected == -42) {
       EXPECT_THAT(err, HasSubstr("|Error]SHMFUNC_INVALID_COORDINATE\n"));

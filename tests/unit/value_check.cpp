@@ -1,7 +1,5 @@
 // Value checks of every value type against hand-built item definitions and an
 // in-memory variable list.
-#include "config/ValueCheck.h"
-
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/ValueCheck.h"
 #include "support/FakeVariables.h"
 
 namespace {
@@ -23,7 +22,8 @@ using orvex::config::IniElementMaxLength;
 using orvex::testing::FakeVariables;
 using ::testing::HasSubstr;
 
-ConfigItemDef Def(int type, int32_t p0 = 0, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0, int allowEmpty = 0) {
+ConfigItemDef Def(int type, int32_t p0 = 0, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0,
+                  int allowEmpty = 0) {
   ConfigItemDef d{};
   strcpy(d.name, "item");
   d.valueType = static_cast<uint16_t>(type);
@@ -74,16 +74,37 @@ TEST_F(ValueCheckTest, NoneAcceptsAnythingAndUnknownTypesAreReported) {
 }
 
 TEST_F(ValueCheckTest, Boolean) {
-  Expect(Def(VT_BOOLEAN), {{"0", 0}, {"1", 0}, {" 1 ", 0}, {"01", -19}, {"2", -19}, {"true", -19}, {"", -12},
-                           {"   ", -12}, {"\t1", -19}});
+  Expect(Def(VT_BOOLEAN), {{"0", 0},
+                           {"1", 0},
+                           {" 1 ", 0},
+                           {"01", -19},
+                           {"2", -19},
+                           {"true", -19},
+                           {"", -12},
+                           {"   ", -12},
+                           {"\t1", -19}});
   Expect(Def(VT_BOOLEAN, 0, 0, 0, 0, 1), {{"", 0}, {"  ", 0}});
 }
 
 TEST_F(ValueCheckTest, SignedInteger) {
-  Expect(Def(VT_INTEGER, -10, 10), {{"-0", 0},    {"0", 0},     {"10", 0},   {"-10", 0},    {" 5 ", 0},
-                                    {"010", -18}, {"11", -18},  {"-11", -18}, {"-01", -18}, {"+5", -18},
-                                    {"-", -18},   {"5a", -18},  {"5 5", -18}, {"\t5", -18}, {"1.0", -18},
-                                    {"", -12},    {"4294967297", -18}, {"-4294967296", -18}});
+  Expect(Def(VT_INTEGER, -10, 10), {{"-0", 0},
+                                    {"0", 0},
+                                    {"10", 0},
+                                    {"-10", 0},
+                                    {" 5 ", 0},
+                                    {"010", -18},
+                                    {"11", -18},
+                                    {"-11", -18},
+                                    {"-01", -18},
+                                    {"+5", -18},
+                                    {"-", -18},
+                                    {"5a", -18},
+                                    {"5 5", -18},
+                                    {"\t5", -18},
+                                    {"1.0", -18},
+                                    {"", -12},
+                                    {"4294967297", -18},
+                                    {"-4294967296", -18}});
   Expect(Def(VT_INTEGER, -10, 10, 0, 0, 1), {{"", 0}, {"   ", 0}});
   // Numbers beyond 32 bits are out of any range, never wrapped into it.
   Expect(Def(VT_INTEGER, INT32_MIN, INT32_MAX),
@@ -92,7 +113,8 @@ TEST_F(ValueCheckTest, SignedInteger) {
 
 TEST_F(ValueCheckTest, StringLengthAndCharacterSets) {
   const ConfigItemDef withSet = Def(VT_STRING, 2, 5, static_cast<int32_t>(basic));
-  Expect(withSet, {{"ab", 0}, {"abcde", 0}, {"a", -20}, {"abcdef", -20}, {"a-b", -21}, {"ab ", -21}, {"", -20}});
+  Expect(withSet,
+         {{"ab", 0}, {"abcde", 0}, {"a", -20}, {"abcdef", -20}, {"a-b", -21}, {"ab ", -21}, {"", -20}});
   // Blanks are characters of these types: not trimmed.
   Expect(Def(VT_STRING, 2, 5, static_cast<int32_t>(basic), static_cast<int32_t>(extraBasic)),
          {{" ab ", 0}, {"a-b", 0}, {"a\"b", -21}});
@@ -122,22 +144,43 @@ TEST_F(ValueCheckTest, LongValuesAreMeasuredNotCut) {
 }
 
 TEST_F(ValueCheckTest, UnicastAddress) {
-  Expect(Def(VT_IP), {{"192.168.1.1", 0}, {" 10.0.0.1 ", 0}, {"224.0.0.5", 0}, {"224.0.0.255", 0},
-                      {"0.0.0.0", -22}, {"255.255.255.255", -22}, {"239.1.1.1", -22}, {"224.0.1.0", -22},
-                      {"1.2.3", -22}, {"1.2.3.256", -22}, {"host", -22}, {"", -22}});
+  Expect(Def(VT_IP), {{"192.168.1.1", 0},
+                      {" 10.0.0.1 ", 0},
+                      {"224.0.0.5", 0},
+                      {"224.0.0.255", 0},
+                      {"0.0.0.0", -22},
+                      {"255.255.255.255", -22},
+                      {"239.1.1.1", -22},
+                      {"224.0.1.0", -22},
+                      {"1.2.3", -22},
+                      {"1.2.3.256", -22},
+                      {"host", -22},
+                      {"", -22}});
   Expect(Def(VT_IP, 0, 0, 0, 0, 1), {{"", 0}, {"0.0.0.0", -22}});
 }
 
 TEST_F(ValueCheckTest, MulticastAddress) {
-  Expect(Def(VT_MULTICAST_IP), {{"224.0.1.0", 0}, {"239.255.255.255", 0}, {" 232.1.2.3 ", 0},
-                                {"224.0.0.255", -31}, {"240.0.0.0", -31}, {"192.168.1.1", -31}, {"x", -31}});
+  Expect(Def(VT_MULTICAST_IP), {{"224.0.1.0", 0},
+                                {"239.255.255.255", 0},
+                                {" 232.1.2.3 ", 0},
+                                {"224.0.0.255", -31},
+                                {"240.0.0.0", -31},
+                                {"192.168.1.1", -31},
+                                {"x", -31}});
   Expect(Def(VT_MULTICAST_IP, 0, 0, 0, 0, 1), {{"", -31}});
 }
 
 TEST_F(ValueCheckTest, Netmask) {
-  Expect(Def(VT_NETMASK_IP), {{"255.255.255.0", 0}, {"0.0.0.0", 0}, {"255.255.255.255", 0}, {"128.0.0.0", 0},
-                              {"255.255.255.254", 0}, {"255.0.255.0", -22}, {"0.0.0.1", -22},
-                              {"255.255.255.1", -22}, {"mask", -22}, {"", -22}});
+  Expect(Def(VT_NETMASK_IP), {{"255.255.255.0", 0},
+                              {"0.0.0.0", 0},
+                              {"255.255.255.255", 0},
+                              {"128.0.0.0", 0},
+                              {"255.255.255.254", 0},
+                              {"255.0.255.0", -22},
+                              {"0.0.0.1", -22},
+                              {"255.255.255.1", -22},
+                              {"mask", -22},
+                              {"", -22}});
   Expect(Def(VT_NETMASK_IP, 0, 0, 0, 0, 1), {{"", 0}});
 }
 
@@ -147,26 +190,41 @@ TEST_F(ValueCheckTest, AssignedStringsAndIntegers) {
   Expect(Def(VT_ASSIGN_STRING, static_cast<int32_t>(colors), 0, 0, 0, 1), {{"", 0}});
   Expect(Def(VT_ASSIGN_STRING, kMissing), {{"red", -23}});
 
-  Expect(Def(VT_ASSIGN_INTEGER, static_cast<int32_t>(rates)),
-         {{"25", 0}, {"-5", 0}, {"0", 0}, {"-0", 0}, {" 30 ", 0}, {"26", -24}, {"025", -24}, {"x", -24}, {"", -24},
-          {"4294967321", -24} /* 2^32 + 25 */});
+  Expect(Def(VT_ASSIGN_INTEGER, static_cast<int32_t>(rates)), {{"25", 0},
+                                                               {"-5", 0},
+                                                               {"0", 0},
+                                                               {"-0", 0},
+                                                               {" 30 ", 0},
+                                                               {"26", -24},
+                                                               {"025", -24},
+                                                               {"x", -24},
+                                                               {"", -24},
+                                                               {"4294967321", -24} /* 2^32 + 25 */});
   Expect(Def(VT_ASSIGN_INTEGER, static_cast<int32_t>(rates), 0, 0, 0, 1), {{"", 0}});
   // The list is fetched before the value is looked at.
   Expect(Def(VT_ASSIGN_INTEGER, kMissing, 0, 0, 0, 1), {{"", -23}, {"25", -23}});
 }
 
 TEST_F(ValueCheckTest, TwentyFourHourTime) {
-  Expect(Def(VT_TIME_HM_24), {{"07:05", 0}, {"00:00", 0}, {"23:59", 0}, {" 07:05 ", 0}, {"7:05", -25},
-                              {"07:5", -25}, {"24:00", -25}, {"12:60", -25}, {"0705", -25}, {"07:05x", -25},
+  Expect(Def(VT_TIME_HM_24), {{"07:05", 0},
+                              {"00:00", 0},
+                              {"23:59", 0},
+                              {" 07:05 ", 0},
+                              {"7:05", -25},
+                              {"07:5", -25},
+                              {"24:00", -25},
+                              {"12:60", -25},
+                              {"0705", -25},
+                              {"07:05x", -25},
                               {"07-05", -25}});
   Expect(Def(VT_TIME_HM_24, 0, 0, 0, 0, 1), {{"", -25}});
 }
 
 TEST_F(ValueCheckTest, TimeOfDay) {
   const std::initializer_list<Case> common = {
-      {"0:0:0", 0},     {"23:59:59", 0},  {"12:5:7", 0},          {" 12:00:00 ", 0},     {"24:00:00", -25},
-      {"12:60:00", -25}, {"12:00:60", -25}, {"-1:00:00", -25},     {"12:00", -25},       {"12-00-00", -25},
-      {"x", -25},       {"12:00:4294967296", -25}};
+      {"0:0:0", 0},      {"23:59:59", 0},   {"12:5:7", 0},     {" 12:00:00 ", 0},
+      {"24:00:00", -25}, {"12:60:00", -25}, {"12:00:60", -25}, {"-1:00:00", -25},
+      {"12:00", -25},    {"12-00-00", -25}, {"x", -25},        {"12:00:4294967296", -25}};
   Expect(Def(VT_TIME), common);
   Expect(Def(VT_REAL_TIME), common);
   Expect(Def(VT_TIME), {{"", -25}});
@@ -176,10 +234,10 @@ TEST_F(ValueCheckTest, TimeOfDay) {
 
 TEST_F(ValueCheckTest, CalendarDate) {
   const std::initializer_list<Case> common = {
-      {"2000/2/29", 0},   {"2064/2/29", 0},   {"2020/2/29", 0},    {"2019/2/29", -29},  {"2100/2/29", -29},
-      {"1998/1/1", 0},    {"1997/12/31", -29}, {"2065/1/1", -29},  {"2020/4/31", -29},  {"2020/4/30", 0},
-      {"2020/12/31", 0},  {"2020/13/1", -29},  {"2020/0/1", -29},  {"2020/1/0", -29},   {"2020/1/32", -29},
-      {" 2020/01/05 ", 0}, {"2020-1-1", -29},  {"2020/1", -29},    {"", -29}};
+      {"2000/2/29", 0},    {"2064/2/29", 0},    {"2020/2/29", 0},  {"2019/2/29", -29}, {"2100/2/29", -29},
+      {"1998/1/1", 0},     {"1997/12/31", -29}, {"2065/1/1", -29}, {"2020/4/31", -29}, {"2020/4/30", 0},
+      {"2020/12/31", 0},   {"2020/13/1", -29},  {"2020/0/1", -29}, {"2020/1/0", -29},  {"2020/1/32", -29},
+      {" 2020/01/05 ", 0}, {"2020-1-1", -29},   {"2020/1", -29},   {"", -29}};
   Expect(Def(VT_REAL_DATE), common);
   Expect(Def(VT_DATE), common);
   Expect(Def(VT_DATE, 0, 0, 0, 0, 1), {{"", 0}});
@@ -205,17 +263,37 @@ TEST_F(ValueCheckTest, DateMessages) {
 }
 
 TEST_F(ValueCheckTest, Hexadecimal) {
-  Expect(Def(VT_STRING_HEX, 0, 255), {{"ff", 0}, {"FF", 0}, {"0", 0}, {"00ff", 0}, {" a0 ", 0}, {"100", -30},
-                                      {"fg", -30}, {"0x10", -30}, {"-1", -30}, {"", -20}});
+  Expect(Def(VT_STRING_HEX, 0, 255), {{"ff", 0},
+                                      {"FF", 0},
+                                      {"0", 0},
+                                      {"00ff", 0},
+                                      {" a0 ", 0},
+                                      {"100", -30},
+                                      {"fg", -30},
+                                      {"0x10", -30},
+                                      {"-1", -30},
+                                      {"", -20}});
   Expect(Def(VT_STRING_HEX, 0, 255, 0, 0, 1), {{"", 0}});
   // Compared as signed 32-bit numbers; wider numbers are refused.
   Expect(Def(VT_STRING_HEX, -1, 0), {{"FFFFFFFF", 0}, {"0", 0}, {"1", -30}, {"1FFFFFFFF", -30}});
 }
 
 TEST_F(ValueCheckTest, Fraction) {
-  Expect(Def(VT_FLOAT, 0, 10), {{"0.5", 0}, {"10", 0}, {"0", 0}, {" 2.5 ", 0}, {"1.2.3", 0}, {"5.", 0},
-                                {"0.", -36}, {".5", -36}, {"-", -36}, {"10.5", -36}, {"1e1", -36}, {"+1", -36},
-                                {"1,5", -36}, {"-0.5", -36}, {"", -12}});
+  Expect(Def(VT_FLOAT, 0, 10), {{"0.5", 0},
+                                {"10", 0},
+                                {"0", 0},
+                                {" 2.5 ", 0},
+                                {"1.2.3", 0},
+                                {"5.", 0},
+                                {"0.", -36},
+                                {".5", -36},
+                                {"-", -36},
+                                {"10.5", -36},
+                                {"1e1", -36},
+                                {"+1", -36},
+                                {"1,5", -36},
+                                {"-0.5", -36},
+                                {"", -12}});
   Expect(Def(VT_FLOAT, -5, 5), {{"-1.5", 0}, {"-5", 0}, {"-5.1", -36}, {"--1", -36}, {"-0.", 0}});
   Expect(Def(VT_FLOAT, 0, 10, 0, 0, 1), {{"", 0}});
 }
@@ -223,13 +301,31 @@ TEST_F(ValueCheckTest, Fraction) {
 TEST_F(ValueCheckTest, EmailAddresses) {
   const ConfigItemDef single = Def(VT_EMAIL_STRING, 1, 64, 0);
   const ConfigItemDef list = Def(VT_EMAIL_STRING, 1, 127, 1);
-  Expect(single, {{"john.doe_1-x@mail.example.com", 0}, {" a@b.com ", 0}, {"a@1.2.3.4", 0},
-                  {"a@b.com;c@d.com", -33}, {"@b.com", -33}, {"a@", -33}, {"ab.com", -33}, {"a b@c.com", -33},
-                  {"a+b@c.com", -33}, {"a@b..com", -33}, {"a@b.com.", -33}, {"a@-b.com", -33}, {"a@b_c.com", -33},
-                  {"a@b@c.com", -33}, {"a@0.0.0.0", -33}, {"a@239.1.1.1", -33}, {"", -20},
+  Expect(single, {{"john.doe_1-x@mail.example.com", 0},
+                  {" a@b.com ", 0},
+                  {"a@1.2.3.4", 0},
+                  {"a@b.com;c@d.com", -33},
+                  {"@b.com", -33},
+                  {"a@", -33},
+                  {"ab.com", -33},
+                  {"a b@c.com", -33},
+                  {"a+b@c.com", -33},
+                  {"a@b..com", -33},
+                  {"a@b.com.", -33},
+                  {"a@-b.com", -33},
+                  {"a@b_c.com", -33},
+                  {"a@b@c.com", -33},
+                  {"a@0.0.0.0", -33},
+                  {"a@239.1.1.1", -33},
+                  {"", -20},
                   {(std::string(60, 'a') + "@b.com").c_str(), -20}});
-  Expect(list, {{"a@b.com;c@d.com", 0}, {"a@b.com;;c@d.com", 0}, {"a@b.com; ", 0}, {" a@b.com ; c@d.com ", 0},
-                {";", 0}, {"a@b.com;c@", -33}, {"a@b.com;x", -33}});
+  Expect(list, {{"a@b.com;c@d.com", 0},
+                {"a@b.com;;c@d.com", 0},
+                {"a@b.com; ", 0},
+                {" a@b.com ; c@d.com ", 0},
+                {";", 0},
+                {"a@b.com;c@", -33},
+                {"a@b.com;x", -33}});
   Expect(Def(VT_EMAIL_STRING, 0, 64), {{"", 0}});
   Expect(Def(VT_EMAIL_STRING, 1, 64, 0, 0, 1), {{"", 0}});
   FakeVariables empty;
@@ -237,10 +333,22 @@ TEST_F(ValueCheckTest, EmailAddresses) {
 }
 
 TEST_F(ValueCheckTest, HostAddress) {
-  Expect(Def(VT_HOSTURL, 1, 64), {{"camera.local", 0}, {"ntp-1.example.org", 0}, {"localhost", 0}, {"1.2.3.4", 0},
-                                  {" host ", 0}, {"1.2.3", 0}, {"-bad.com", -35}, {"a_b.com", -35}, {"host.", -35},
-                                  {".host", -35}, {"a..b", -35}, {"255.255.255.255", -35}, {"224.0.1.1", -35},
-                                  {"0.0.0.0", -35}, {"h st", -35}, {"", -35},
+  Expect(Def(VT_HOSTURL, 1, 64), {{"camera.local", 0},
+                                  {"ntp-1.example.org", 0},
+                                  {"localhost", 0},
+                                  {"1.2.3.4", 0},
+                                  {" host ", 0},
+                                  {"1.2.3", 0},
+                                  {"-bad.com", -35},
+                                  {"a_b.com", -35},
+                                  {"host.", -35},
+                                  {".host", -35},
+                                  {"a..b", -35},
+                                  {"255.255.255.255", -35},
+                                  {"224.0.1.1", -35},
+                                  {"0.0.0.0", -35},
+                                  {"h st", -35},
+                                  {"", -35},
                                   {std::string(65, 'h').c_str(), -35}});
   Expect(Def(VT_HOSTURL, 0, 64), {{"", 0}});
   Expect(Def(VT_HOSTURL, 1, 64, 0, 0, 1), {{"", 0}});
@@ -248,8 +356,15 @@ TEST_F(ValueCheckTest, HostAddress) {
 
 TEST_F(ValueCheckTest, RemotePorts) {
   for (int type : {VT_REMOTE_TCP_PORT, VT_REMOTE_UDP_PORT}) {
-    Expect(Def(type, 1, 65535), {{"80", 0}, {"65535", 0}, {" 554 ", 0}, {"080", -26}, {"0", -26}, {"65536", -26},
-                                 {"-1", -26}, {"8o", -26}, {"", -26}});
+    Expect(Def(type, 1, 65535), {{"80", 0},
+                                 {"65535", 0},
+                                 {" 554 ", 0},
+                                 {"080", -26},
+                                 {"0", -26},
+                                 {"65536", -26},
+                                 {"-1", -26},
+                                 {"8o", -26},
+                                 {"", -26}});
     Expect(Def(type, 1, 65535, 0, 0, 1), {{"", 0}});
   }
 }
@@ -302,8 +417,8 @@ TEST_F(ValueCheckTest, LocalPortsAreBoundForAnInstant) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(CheckValue(def, held.Port(), "1", vars), -26) << type;
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_THAT(err, HasSubstr(std::string("|Error] bind() error (port number: ") + held.Port() + ") "
-                               + std::to_string(EADDRINUSE) + " " + strerror(EADDRINUSE) + "\n"));
+    EXPECT_THAT(err, HasSubstr(std::string("|Error] bind() error (port number: ") + held.Port() + ") " +
+                               std::to_string(EADDRINUSE) + " " + strerror(EADDRINUSE) + "\n"));
     // The item's own current port is accepted without binding.
     EXPECT_EQ(CheckValue(def, held.Port(), held.Port(), vars), 0) << type;
     EXPECT_EQ(CheckValue(def, (std::string(" ") + held.Port()).c_str(), held.Port(), vars), 0) << type;
@@ -318,8 +433,8 @@ TEST_F(ValueCheckTest, ExistingFile) {
   ASSERT_GE(fd, 0);
   close(fd);
   ::testing::internal::CaptureStderr();
-  Expect(Def(VT_FILE), {{path, 0}, {(std::string(" ") + path + " ").c_str(), 0}, {"/nonexistent/file", -43},
-                        {"", -12}});
+  Expect(Def(VT_FILE),
+         {{path, 0}, {(std::string(" ") + path + " ").c_str(), 0}, {"/nonexistent/file", -43}, {"", -12}});
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(err, HasSubstr(std::string("]File = ") + path + "\n"));
   Expect(Def(VT_FILE, 0, 0, 0, 0, 1), {{"", 0}});
@@ -329,9 +444,23 @@ TEST_F(ValueCheckTest, ExistingFile) {
 
 TEST_F(ValueCheckTest, Coordinates) {
   const ConfigItemDef def = Def(VT_COORDINATE, static_cast<int32_t>(area));
-  Expect(def, {{"(3,-4)", 0}, {"(0,-50)", 0}, {"(100,50)", 0}, {" (3,-4) ", 0}, {"(101,0)", -42}, {"(3,-51)", -42},
-               {"(3)", -42}, {"(3,-4,5)", -42}, {"3,-4", -42}, {"(3,-4", -42}, {"(03,1)", -42}, {"(3,)", -42},
-               {"(,3)", -42}, {"( 3,-4)", -42}, {"()", -42}, {"(", -42}, {"", -12}});
+  Expect(def, {{"(3,-4)", 0},
+               {"(0,-50)", 0},
+               {"(100,50)", 0},
+               {" (3,-4) ", 0},
+               {"(101,0)", -42},
+               {"(3,-51)", -42},
+               {"(3)", -42},
+               {"(3,-4,5)", -42},
+               {"3,-4", -42},
+               {"(3,-4", -42},
+               {"(03,1)", -42},
+               {"(3,)", -42},
+               {"(,3)", -42},
+               {"( 3,-4)", -42},
+               {"()", -42},
+               {"(", -42},
+               {"", -12}});
   Expect(Def(VT_COORDINATE, static_cast<int32_t>(area), 0, 0, 0, 1), {{"", 0}});
   Expect(Def(VT_COORDINATE, kMissing, 0, 0, 0, 1), {{"", -42}, {"(1,1)", -42}});
 
@@ -341,32 +470,57 @@ TEST_F(ValueCheckTest, Coordinates) {
 }
 
 TEST_F(ValueCheckTest, Ipv6Address) {
-  Expect(Def(VT_IPV6), {{"::1", 0}, {"fe80::1", 0}, {" 2001:db8::8:800:200c:417a ", 0}, {"::ffff:1.2.3.4", 0},
-                        {"1.2.3.4", -22}, {":::", -22}, {"fe80::1%eth0", -22}, {"", -22}});
+  Expect(Def(VT_IPV6), {{"::1", 0},
+                        {"fe80::1", 0},
+                        {" 2001:db8::8:800:200c:417a ", 0},
+                        {"::ffff:1.2.3.4", 0},
+                        {"1.2.3.4", -22},
+                        {":::", -22},
+                        {"fe80::1%eth0", -22},
+                        {"", -22}});
   Expect(Def(VT_IPV6, 0, 0, 0, 0, 1), {{"", 0}});
 }
 
 TEST_F(ValueCheckTest, GroupInteger) {
   // Every bit value of the list must be present in the number.
-  Expect(Def(VT_GROUP_INTEGER, static_cast<int32_t>(bits)),
-         {{"3", 0}, {"7", 0}, {" 3 ", 0}, {"0", 0}, {"1", -41}, {"4", -41}, {"03", -41}, {"-3", -41},
-          {"4294967299", -41}, {"", -12}});
+  Expect(Def(VT_GROUP_INTEGER, static_cast<int32_t>(bits)), {{"3", 0},
+                                                             {"7", 0},
+                                                             {" 3 ", 0},
+                                                             {"0", 0},
+                                                             {"1", -41},
+                                                             {"4", -41},
+                                                             {"03", -41},
+                                                             {"-3", -41},
+                                                             {"4294967299", -41},
+                                                             {"", -12}});
   Expect(Def(VT_GROUP_INTEGER, static_cast<int32_t>(bitsWithZero)), {{"0", -41}, {"1", 0}});
   Expect(Def(VT_GROUP_INTEGER, static_cast<int32_t>(bits), 0, 0, 0, 1), {{"", 0}});
   Expect(Def(VT_GROUP_INTEGER, kMissing), {{"3", -41}, {"x", -41}});
 }
 
 TEST_F(ValueCheckTest, GroupString) {
-  Expect(Def(VT_GROUP_STRING, static_cast<int32_t>(colors)),
-         {{"red", 0}, {"red|green", 0}, {" conf|red ", 0}, {"red||green", -38}, {"red|", -38}, {"blue", -38},
-          {"red | green", -38}, {"", -38}});
+  Expect(Def(VT_GROUP_STRING, static_cast<int32_t>(colors)), {{"red", 0},
+                                                              {"red|green", 0},
+                                                              {" conf|red ", 0},
+                                                              {"red||green", -38},
+                                                              {"red|", -38},
+                                                              {"blue", -38},
+                                                              {"red | green", -38},
+                                                              {"", -38}});
   Expect(Def(VT_GROUP_STRING, static_cast<int32_t>(colors), 0, 0, 0, 1), {{"", 0}});
   Expect(Def(VT_GROUP_STRING, kMissing, 0, 0, 0, 1), {{"", -23}, {"red", -23}});
 }
 
 TEST_F(ValueCheckTest, UnsignedInteger) {
-  Expect(Def(VT_UINTEGER, 100), {{"100", 0}, {"0", 0}, {" 7 ", 0}, {"101", -40}, {"0100", -40}, {"-1", -40},
-                                 {"4294967296", -40}, {"4294967396", -40}, {"", -12}});
+  Expect(Def(VT_UINTEGER, 100), {{"100", 0},
+                                 {"0", 0},
+                                 {" 7 ", 0},
+                                 {"101", -40},
+                                 {"0100", -40},
+                                 {"-1", -40},
+                                 {"4294967296", -40},
+                                 {"4294967396", -40},
+                                 {"", -12}});
   // The maximum is compared unsigned: -1 means 4294967295.
   Expect(Def(VT_UINTEGER, -1), {{"4294967295", 0}, {"4294967296", -40}});
   Expect(Def(VT_UINTEGER, 100, 0, 0, 0, 1), {{"", 0}});
@@ -374,10 +528,17 @@ TEST_F(ValueCheckTest, UnsignedInteger) {
 
 TEST_F(ValueCheckTest, Utf8TextWithSets) {
   const ConfigItemDef def = Def(VT_UTF8, 1, 2, static_cast<int32_t>(basic));
-  Expect(def, {{"\xC3\xA9" "a", 0},          // two-byte character and one letter: 2 characters
-               {"\xE6\x97\xA5\xE6\x9C\xAC", 0}, {"abc", -20}, {"a-", -21}, {" a", -21} /* not trimmed */,
+  Expect(def, {{"\xC3\xA9"
+                "a",
+                0},  // two-byte character and one letter: 2 characters
+               {"\xE6\x97\xA5\xE6\x9C\xAC", 0},
+               {"abc", -20},
+               {"a-", -21},
+               {" a", -21} /* not trimmed */,
                {"\xC3", -21} /* ends inside a sequence: counted, then refused by the conversion */,
-               {"\xF0\x9F\x98\x80", -21} /* outside UCS-2 */, {"\xC3\x28", -21}, {"", -12}});
+               {"\xF0\x9F\x98\x80", -21} /* outside UCS-2 */,
+               {"\xC3\x28", -21},
+               {"", -12}});
   Expect(Def(VT_UTF8, 0, 2, static_cast<int32_t>(basic)), {{"", 0}});
   Expect(Def(VT_UTF8, 1, 2, static_cast<int32_t>(basic), 0, 1), {{"", 0}});
   Expect(Def(VT_UTF8, 1, 5, kMissing), {{"a", -21}});
@@ -385,7 +546,8 @@ TEST_F(ValueCheckTest, Utf8TextWithSets) {
 }
 
 TEST_F(ValueCheckTest, Utf8ControlAndInvalidBytes) {
-  const ConfigItemDef def = Def(VT_UTF8, 0, 10, static_cast<int32_t>(basic), static_cast<int32_t>(extraBasic));
+  const ConfigItemDef def =
+      Def(VT_UTF8, 0, 10, static_cast<int32_t>(basic), static_cast<int32_t>(extraBasic));
   const struct {
     const char* value;
     const char* message;
@@ -403,7 +565,10 @@ TEST_F(ValueCheckTest, Utf8ControlAndInvalidBytes) {
 }
 
 TEST_F(ValueCheckTest, Utf8WithoutSetsAcceptsPrintableBytes) {
-  Expect(Def(VT_UTF8, 0, 20), {{"Hello, world! ~", 0}, {"caf\xC3\xA9", 0}, {"\x7F", -21}, {"\n", -21},
+  Expect(Def(VT_UTF8, 0, 20), {{"Hello, world! ~", 0},
+                               {"caf\xC3\xA9", 0},
+                               {"\x7F", -21},
+                               {"\n", -21},
                                {"\xA0", -21} /* a lone continuation byte does not convert */});
 }
 
@@ -427,22 +592,25 @@ TEST_F(ValueCheckTest, TypeRangeJson) {
       {"plain", Def(VT_BOOLEAN, 0, 0, 0, 0, 1), "{\n\t\"type\":\"VT_BOOLEAN\",\n\t\"allowempty\": 1\n}\n"},
       {"min-max", Def(VT_INTEGER, -10, 10),
        "{\n\t\"type\":\"VT_INTEGER\",\n\t\"allowempty\": 0,\n\t\"arg\": [-10, 10]\n}\n"},
-      {"set text", Def(VT_STRING, 1, 31, static_cast<int32_t>(vars.Id("NumberValidString")),
-                       static_cast<int32_t>(userSet)),
+      {"set text",
+       Def(VT_STRING, 1, 31, static_cast<int32_t>(vars.Id("NumberValidString")),
+           static_cast<int32_t>(userSet)),
        "{\n\t\"type\":\"VT_STRING\",\n\t\"allowempty\": 0,\n\t\"arg\": [1, 31, \"0123456789\\\"_.@-\"]\n}\n"},
       {"no set", Def(VT_UTF8, 0, 50),
        "{\n\t\"type\":\"VT_UTF8\",\n\t\"allowempty\": 0,\n\t\"arg\": [0, 50]\n}\n"},
       {"missing set", Def(VT_PASSWORD, 4, 8, kMissing),
        "{\n\t\"type\":\"VT_PASSWORD\",\n\t\"allowempty\": 0,\n\t\"arg\": [4, 8]\n}\n"},
       {"strings", Def(VT_ASSIGN_STRING, static_cast<int32_t>(colors), static_cast<int32_t>(labels)),
-       "{\n\t\"type\":\"VT_ASSIGN_STRING\",\n\t\"allowempty\": 0\n\t,\n\t\"arg\": [\n\"red\",\"green\",\"conf\"\t]\n"
+       "{\n\t\"type\":\"VT_ASSIGN_STRING\",\n\t\"allowempty\": 0\n\t,\n\t\"arg\": "
+       "[\n\"red\",\"green\",\"conf\"\t]\n"
        "\t,\n\t\"argstr\": [\n\"Red \"R\"\",\"Green\"\t]\n}\n"},
       {"strings without lists", Def(VT_GROUP_STRING, kMissing, 0, 0, 0, 1),
        "{\n\t\"type\":\"VT_GROUP_STRING\",\n\t\"allowempty\": 1\n}\n"},
       {"integers", Def(VT_ASSIGN_INTEGER, static_cast<int32_t>(rates)),
        "{\n\t\"type\":\"VT_ASSIGN_INTEGER\",\n\t\"allowempty\": 0\n\t,\n\t\"arg\": [\n-5,0,25,30\t]\n}\n"},
       {"coordinate", Def(VT_COORDINATE, static_cast<int32_t>(area)),
-       "{\n\t\"type\":\"VT_COORDINATE\",\n\t\"allowempty\": 0,\n\t\"arg\":[\n\t[\n\t0,100\n\t]\n\t,\n\t[\n\t-50,50\n"
+       "{\n\t\"type\":\"VT_COORDINATE\",\n\t\"allowempty\": "
+       "0,\n\t\"arg\":[\n\t[\n\t0,100\n\t]\n\t,\n\t[\n\t-50,50\n"
        "\t]\n\t]\n}\n"},
   };
   for (const RangeCase& c : cases) {
@@ -456,8 +624,9 @@ TEST_F(ValueCheckTest, LocalPasswordRangeUsesPolicyMinimum) {
   const ConfigItemDef def = Def(VT_LOCAL_PASSWORD, 4, 16, static_cast<int32_t>(vars.Id("NumberValidString")));
   std::string withPolicy, withoutPolicy;
   EXPECT_EQ(AppendValueTypeRange(def, "8", vars, withPolicy), 0);
-  EXPECT_EQ(withPolicy,
-            "{\n\t\"type\":\"VT_LOCAL_PASSWORD\",\n\t\"allowempty\": 0,\n\t\"arg\": [8, 16, \"0123456789\"]\n}\n");
+  EXPECT_EQ(
+      withPolicy,
+      "{\n\t\"type\":\"VT_LOCAL_PASSWORD\",\n\t\"allowempty\": 0,\n\t\"arg\": [8, 16, \"0123456789\"]\n}\n");
   EXPECT_EQ(AppendValueTypeRange(def, nullptr, vars, withoutPolicy), 0);
   EXPECT_THAT(withoutPolicy, HasSubstr("\t\"arg\": [4, 16, \"0123456789\"]\n"));
 }
@@ -474,11 +643,23 @@ TEST_F(ValueCheckTest, IniElementMaxLength) {
   const struct {
     int type;
     int expected;
-  } cases[] = {{VT_STRING, 77},     {VT_EMAIL_STRING, 77}, {VT_HOSTURL, 77},        {VT_UTF8, 77},
-               {VT_IP, 15},         {VT_NETMASK_IP, 15},   {VT_TIME_HM_24, 5},      {VT_REMOTE_TCP_PORT, 5},
-               {VT_LOCAL_TCP_PORT, 5}, {VT_LOCAL_UDP_PORT, 5}, {VT_REMOTE_UDP_PORT, 5}, {VT_DATE, 10},
-               {VT_REAL_DATE, 10},  {VT_TIME, 8},          {VT_REAL_TIME, 8}};
-  for (const auto& c : cases) EXPECT_EQ(IniElementMaxLength(Def(c.type, 1, 77), "sec", "it"), c.expected) << c.type;
+  } cases[] = {{VT_STRING, 77},
+               {VT_EMAIL_STRING, 77},
+               {VT_HOSTURL, 77},
+               {VT_UTF8, 77},
+               {VT_IP, 15},
+               {VT_NETMASK_IP, 15},
+               {VT_TIME_HM_24, 5},
+               {VT_REMOTE_TCP_PORT, 5},
+               {VT_LOCAL_TCP_PORT, 5},
+               {VT_LOCAL_UDP_PORT, 5},
+               {VT_REMOTE_UDP_PORT, 5},
+               {VT_DATE, 10},
+               {VT_REAL_DATE, 10},
+               {VT_TIME, 8},
+               {VT_REAL_TIME, 8}};
+  for (const auto& c : cases)
+    EXPECT_EQ(IniElementMaxLength(Def(c.type, 1, 77), "sec", "it"), c.expected) << c.type;
 
   for (int type : {VT_INTEGER, VT_PASSWORD, VT_NONE}) {
     ::testing::internal::CaptureStderr();
