@@ -5,8 +5,10 @@
 #define ORVEX_MODULE "OrvexLoader_Main"
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/Log.h"
+#include "config/SystemConfig.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 
@@ -27,6 +29,22 @@ int ReadySemCallback(ResourceRecord* resource, void*) {
 void FillText(char* field, size_t size, const char* text) {
   strncpy(field, text, size - 1);
   field[size - 1] = '\0';
+}
+
+// Builds the configuration database. Its outcome does not change the
+// loader's exit status.
+void BuildConfiguration() {
+  auto* config = new (std::nothrow) SystemConfig();
+  if (config == nullptr) return;
+  if (config->Initial() < 0) {
+    // The builder is not released on this path; the loader goes on.
+    printf("SystemConfig Initial Fail...");
+    fflush(stdout);
+    return;
+  }
+  // Import of the stored configuration (ExportSystemConfigFile) goes here,
+  // while the builder still holds the catalogue.
+  delete config;
 }
 
 }  // namespace
@@ -52,6 +70,11 @@ int main() {
     ORVEX_LOG_ERR("[OrvexLoader] Create Resource [%s] Fail (%d)\n\n", ready.name, ret);
     return -1;
   }
+
+  BuildConfiguration();
+
+  // Reader side: SystemConfigLib_Initial with the loader's task, then
+  // SystemConfigLib_Detach, goes here.
 
   if (ResourceManagerLib_UnRegisterTask(&task) < 0) {
     printf("[OrvexLoader] UnRegister Fail....");
