@@ -1,0 +1,314 @@
+// Stand-in for the camera's ControlCenter task: applies configuration change
+// batches.
+//
+// At start it registers the task "ControlCenter" (state ready), creates the
+// queue "ControlCenterControlQueue" and releases "ControlCenterReadySem" (the
+// loader leaves it taken for this task; created here first, it starts taken
+// too, so the semaphore reads 1 exactly when this task serves).
+//
+// It receives 152-byte change requests of its own task number. For each one
+// it reads the control file, then applies the batch: every item of
+// SHM_SYSTEM_CONFIG carrying the change mark 0x10000 gets its pending value
+// copied into its current value, and all marks are cleared. A request with a
+// reply type other than 0 is answered with a 152-byte reply of that type
+// carrying the result.
+//
+//   ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]
+//
+// Control file (default /tmp/simcam/ControlCenter.ctl), read before every
+// request, one directive per line ('#' starts a comment):
+//   result N      answer N; a negative N refuses the batch: nothing is
+//                 applied and the marks are cleared (the batch is dropped)
+//   delay-ms N    wait N milliseconds before handling the request
+//   ext TEXT      follow the reply with an extension message carrying TEXT
+//   ext-len N     announce N as the extension length (the message still
+//                 carries TEXT, at most 1024 bytes)
+//   junk          send a 16-byte message of the reply type before the reply
+//   silent        apply but send no reply
+//   once          remove the control file after this request
+//
+// Every request is recorded as one line in the requests file (default
+// /tmp/simcam/ControlCenter.requests):
+//   "name=[..] detail=[..] command=0x10000 reply=N result=N applied=sec.item,..."
+// Only item names are recorded, never values.
+#define ORVEX_MODULE "ControlCenter"
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/Log.h"
+#include "orvex/ConfigTypes.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/SemaphoreTool.h"
+#include "orvex/ShmFunc.h"
+
+namespace {
+
+constexpr size_t kExtensionMax = SHMFUNC_EXT_DATA_SIZE;
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+std::string Field(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
+
+// What the control file asks for the next request.
+struct Steering {
+  int result = 0;
+  long delayMs = 0;
+  bool hasExtension = false;
+  std::string extension;
+  long extensionLength = -1;  // announced length; -1: the text's length
+  bool junk = false;
+  bool silent = false;
+  bool once = false;
+};
+
+Steering ReadSteering(const char* path) {
+  Steering s;
+  std::ifstream in(path);
+  if (!in) return s;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t sp = line.find(' ');
+    const std::string key = line.substr(0, sp);
+    const std::string arg = sp == std::string::npos ? std::string() : line.substr(sp + 1);
+    if (key == "result") {
+      s.result = atoi(arg.c_str());
+    } else if (key == "delay-ms") {
+      s.delayMs = atol(arg.c_str());
+    } else if (key == "ext") {
+      s.hasExtension = true;
+      s.extension = arg.substr(0, kExtensionMax);
+    } else if (key == "ext-len") {
+      s.hasExtension = true;
+      s.extensionLength = atol(arg.c_str());
+    } else if (key == "junk") {
+      s.junk = true;
+    } else if (key == "silent") {
+      s.silent = true;
+    } else if (key == "once") {
+      s.once = true;
+    } else {
+      ORVEX_LOG_ERR("control file: unknown directive [%s]\n", key.c_str());
+    }
+  }
+  return s;
+}
+
+class ControlCenter {
+ public:
+  bool Start() {
+    strncpy(task_.name, "ControlCenter", sizeof task_.name - 1);
+    strncpy(task_.version, "V1.0", sizeof task_.version - 1);
+    strncpy(task_.description, "Configuration change stand-in", sizeof task_.description - 1);
+    const int reg = ResourceManagerLib_RegisterTask(&task_);
+    if (reg < 0 && reg != -2) {
+      ORVEX_LOG_ERR("register failed (%d)\n", reg);
+      return false;
+    }
+    ResourceRecord queue{};
+    queue.kind = RESOURCE_MSG;
+    strncpy(queue.name, CONTROLCENTER_QUEUE_NAME, sizeof queue.name - 1);
+    const int q = ResourceManagerLib_Create(&task_, &queue, nullptr, nullptr);
+    if (q < 0 && q != -2) {
+      ORVEX_LOG_ERR("queue creation failed (%d)\n", q);
+      return false;
+    }
+    queue_ = static_cast<int>(queue.identifier);
+
+    ResourceRecord ready{};
+    ready.kind = RESOURCE_SEM;
+    strncpy(ready.name, "ControlCenterReadySem", sizeof ready.name - 1);
+    ready.size = 1;
+    const int r = ResourceManagerLib_Create(&task_, &ready, TakenCallback, nullptr);
+    if (r < 0 && r != -2) {
+      ORVEX_LOG_ERR("ready semaphore not available (%d)\n", r);
+      return false;
+    }
+    V_Sem(static_cast<int>(ready.identifier), 0);
+    ResourceManagerLib_UpdateTaskState(&task_, TASK_STATE_READY);
+    ORVEX_LOG_INFO("serving requests of type %u on queue %d\n", task_.taskNumber, queue_);
+    return true;
+  }
+
+  void Serve(const char* controlPath, const char* requestsPath) {
+    while (!g_stop) {
+      ControlCenterRequest msg{};
+      const ssize_t n = msgrcv(queue_, &msg, sizeof msg.body, static_cast<long>(task_.taskNumber), MSG_NOERROR);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ORVEX_LOG_ERR("receive failed: %s\n", strerror(errno));
+        return;
+      }
+      if (n != static_cast<ssize_t>(sizeof msg.body)) {
+        ORVEX_LOG_ERR("dropped a message of %zd bytes\n", n);
+        continue;
+      }
+      Handle(msg.body, controlPath, requestsPath);
+    }
+  }
+
+  ~ControlCenter() {
+    if (task_.name[0] != '\0') ResourceManagerLib_UnRegisterTask(&task_);
+  }
+
+ private:
+  // A ready semaphore created here starts taken, as the loader leaves it.
+  static int TakenCallback(ResourceRecord* record, void*) {
+    return SetSemVal(static_cast<int>(record->identifier), 0, 0) < 0 ? -1 : 0;
+  }
+
+  void Handle(ControlCenterRequestBody& req, const char* controlPath, const char* requestsPath) {
+    const Steering steer = ReadSteering(controlPath);
+    if (steer.once) unlink(controlPath);
+    if (steer.delayMs > 0) usleep(static_cast<useconds_t>(steer.delayMs) * 1000);
+
+    std::string applied;
+    int result = steer.result;
+    if (req.command != CONTROLCENTER_COMMAND_APPLY) {
+      ORVEX_LOG_ERR("unknown command 0x%x\n", req.command);
+      result = -1;
+    } else if (!Attach()) {
+      result = -1;
+    } else if (result < 0) {
+      ClearMarks();
+    } else {
+      applied = Apply();
+      ClearMarks();
+    }
+    Record(requestsPath, req, result, applied);
+    if (req.replyType == 0 || steer.silent) return;
+
+    const long type = static_cast<long>(req.replyType);
+    if (steer.junk) {
+      ControlCenterRequest junk{};
+      junk.type = type;
+      Send(&junk, 16);
+    }
+    const size_t extBytes = steer.extension.size();
+    ControlCenterRequest reply{};
+    reply.type = type;
+    reply.body = req;
+    reply.body.result = result;
+    reply.body.extensionLength =
+        steer.hasExtension ? static_cast<uint32_t>(steer.extensionLength >= 0 ? steer.extensionLength : extBytes) : 0;
+    Send(&reply, sizeof reply.body);
+    if (reply.body.extensionLength != 0) {
+      ControlCenterExtension ext{};
+      ext.type = type;
+      memcpy(ext.data, steer.extension.data(), extBytes);
+      Send(&ext, extBytes);
+    }
+  }
+
+  void Send(void* msg, size_t size) {
+    while (msgsnd(queue_, msg, size, 0) < 0) {
+      if (errno != EINTR || g_stop) {
+        ORVEX_LOG_ERR("send failed: %s\n", strerror(errno));
+        return;
+      }
+    }
+  }
+
+  // The current segment, attached on the first request that finds it (the
+  // loader may build it after this task has started).
+  bool Attach() {
+    if (records_ != nullptr) return true;
+    ResourceRecord shm{};
+    shm.kind = RESOURCE_SHM;
+    strncpy(shm.name, "SHM_SYSTEM_CONFIG", sizeof shm.name - 1);
+    if (ResourceManagerLib_Get(&task_, &shm) < 0) return false;
+    records_ = static_cast<ConfigRecord*>(ResourceManagerLib_LocalAddress(&shm));
+    capacity_ = shm.size / sizeof(ConfigRecord);
+    return records_ != nullptr;
+  }
+
+  // Copies the pending value of every marked item into its current value,
+  // walking the section ring from record 0. Returns "section.item,..." of
+  // the items applied.
+  std::string Apply() {
+    std::string applied;
+    size_t header = 0;
+    for (size_t steps = 0; steps < capacity_ && header < capacity_; ++steps) {
+      ConfigRecord& h = records_[header];
+      if (h.flags == 0 || (h.flags & CONFIG_FLAG_SECTION) == 0) break;
+      for (size_t i = header + 1; i < capacity_; ++i) {
+        ConfigRecord& item = records_[i];
+        if (item.flags == 0 || (item.flags & CONFIG_FLAG_SECTION) != 0) break;
+        if ((item.flags & CONFIG_STATE_CHANGED) == 0) continue;
+        const size_t len = strnlen(item.pendingValue, sizeof item.pendingValue);
+        const size_t n = len < sizeof item.value ? len : sizeof item.value - 1;
+        memcpy(item.value, item.pendingValue, n);
+        item.value[n] = '\0';
+        if (!applied.empty()) applied += ',';
+        applied += Field(h.name, sizeof h.name) + "." + Field(item.name, sizeof item.name);
+      }
+      header = h.nextSection;
+      if (header == 0) break;
+    }
+    return applied;
+  }
+
+  void ClearMarks() {
+    for (size_t i = 0; i < capacity_ && records_[i].flags != 0; ++i) records_[i].flags &= 0xFFFFu;
+  }
+
+  static void Record(const char* path, const ControlCenterRequestBody& req, int result, const std::string& applied) {
+    FILE* f = fopen(path, "a");
+    if (f == nullptr) return;
+    fprintf(f, "name=[%s] detail=[%s] command=0x%x reply=%u result=%d applied=%s\n",
+            Field(req.name, sizeof req.name).c_str(),
+            Field(req.detail, sizeof req.detail).c_str(), req.command, req.replyType, result,
+            applied.c_str());
+    fclose(f);
+  }
+
+  TaskRecord task_{};
+  int queue_ = -1;
+  ConfigRecord* records_ = nullptr;
+  size_t capacity_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* ready_file = nullptr;
+  const char* control = "/tmp/simcam/ControlCenter.ctl";
+  const char* requests = "/tmp/simcam/ControlCenter.requests";
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
+      ready_file = argv[++i];
+    } else if (strcmp(argv[i], "--control") == 0 && i + 1 < argc) {
+      control = argv[++i];
+    } else if (strcmp(argv[i], "--requests") == 0 && i + 1 < argc) {
+      requests = argv[++i];
+    } else {
+      fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]\n");
+      return 2;
+    }
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;  // no SA_RESTART: the receive must return to see the stop
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+
+  ControlCenter cc;
+  if (!cc.Start()) return 1;
+  if (ready_file != nullptr) {
+    const int fd = open(ready_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) close(fd);
+  }
+  cc.Serve(control, requests);
+  return 0;
+}
