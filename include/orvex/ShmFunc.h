@@ -33,3 +33,124 @@ void ShmFunc_Trim(char* text);
 }
 #endif
 #endif
+
+/* ---- Configuration segments: set-up, reading, change batches -------------
+ * (kept as a separate block so the value-type helpers above stay free of the
+ * segment types) */
+#ifndef ORVEX_SHMFUNC_ACCESS_H
+#define ORVEX_SHMFUNC_ACCESS_H
+#include <stddef.h>
+#include <stdint.h>
+
+#include "orvex/OrvexMisc.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/SystemConfigLib.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Modes of ShmFunc_setConfigValue. */
+#define SHMFUNC_MODE_SETTER 0x1     /* mark the change with 0x40000 too */
+#define SHMFUNC_MODE_PRIVILEGED 0x2 /* also items without the writable access bit */
+
+#define SHMFUNC_RESULT_TEXT_SIZE 256
+#define SHMFUNC_EXT_DATA_SIZE 1024
+
+/* What a caller may hand to ShmFunc_startProcessEx: who asks (sent with the
+ * request, at most 31 and 103 characters) and, on return, the batch result and
+ * the extension data of the reply. */
+typedef struct ShmFuncRequestBlock {
+  char name[64];
+  char detail[128];
+  int32_t result;
+  uint32_t length;
+  char data[SHMFUNC_EXT_DATA_SIZE];
+} ShmFuncRequestBlock;
+
+/* Change request and reply on "ControlCenterControlQueue": the body after the
+ * `long` message type (152 bytes, host byte order). */
+#define CONTROLCENTER_QUEUE_NAME "ControlCenterControlQueue"
+#define CONTROLCENTER_COMMAND_APPLY 0x10000u
+#define CONTROLCENTER_NAME_SIZE 32
+#define CONTROLCENTER_DETAIL_SIZE 104
+typedef struct ControlCenterRequestBody {
+  uint32_t command; /* CONTROLCENTER_COMMAND_APPLY */
+  char name[CONTROLCENTER_NAME_SIZE];
+  char detail[CONTROLCENTER_DETAIL_SIZE];
+  uint32_t replyType;       /* requester's task number, or 0 when it does not wait */
+  int32_t result;           /* filled in the reply */
+  uint32_t extensionLength; /* bytes of the extension message following the reply */
+} ControlCenterRequestBody;
+
+typedef struct ControlCenterRequest {
+  long type; /* ControlCenter's task number; in a reply the requester's */
+  ControlCenterRequestBody body;
+} ControlCenterRequest;
+
+/* Extension message following a reply (same message type). */
+typedef struct ControlCenterExtension {
+  long type;
+  char data[SHMFUNC_EXT_DATA_SIZE];
+} ControlCenterExtension;
+
+/* Set-up and end. */
+int ShmFunc_initConfigShareMemory(TaskRecord* task);
+int ShmFunc_endConfigShareMemory(void);
+int ShmFunc_openSegments(void);
+ConfigRecord* ShmFunc_getConfigShareMemory(void);
+
+/* Lock-free reading; results point into shared memory. */
+ConfigRecord* ShmFunc_getIniElement(const char* section, const char* item);
+ConfigRecord* ShmFunc_getConfigValueExist(const char* section, const char* item);
+const char* ShmFunc_getConfigValue(const char* section, const char* item, int reserved, const char* fallback);
+ConfigItemDef* ShmFunc_getDefaultConfig(const char* section, const char* item);
+/* Iterator of six 32-bit positions: see ConfigTypeCursor. */
+int ShmFunc_getDefaultConfigTypeSeq(int mode, ConfigTypeCursor* iterator, int valueType);
+int ShmFunc_getVariableItem(uint32_t id, VariableInfo* out);
+int ShmFunc_getConfigFileContent(const char* section, const char* item, ContentBuffer* buffer,
+                                 const char* defaultPath);
+
+/* Value checks against the item's definition. */
+int ShmFunc_checkValueValid(const char* section, const char* item, const char* value);
+int ShmFunc_getValueTypeRange(const char* section, const char* item, int reserved1, int reserved2,
+                              char** text);
+int ShmFunc_getIniElementMaxLength(const char* section, const char* item);
+
+/* Change batch: lock -> sets -> startProcess* (or resetConfigLock). */
+int ShmFunc_lockConfigSetting(void);
+int ShmFunc_lockConfigSettingEx(int timeoutMs);
+int ShmFunc_unlockConfigSetting(void);
+int ShmFunc_resetConfigLock(void);
+int ShmFunc_setConfigValue(const char* section, const char* item, const char* value, int mode);
+int ShmFunc_setConfigValueInt(const char* section, const char* item, int number, int mode);
+int ShmFunc_setConfigValueUInt(const char* section, const char* item, unsigned int number, int mode);
+int ShmFunc_setConfigValueDefault(const char* section, const char* item, int alreadyLocked);
+int ShmFunc_startProcess(void);
+int ShmFunc_startProcess_NoWait(void);
+int ShmFunc_startProcessEx(ShmFuncRequestBlock* request);
+
+/* Loader helpers. */
+int ShmFunc_resetPendingError(void);
+int ShmFunc_clearChangeMarks(void);
+int ShmFunc_checkPendingError(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(ShmFuncRequestBlock) == 64 + 128 + 4 + 4 + 1024);
+static_assert(offsetof(ShmFuncRequestBlock, result) == 192);
+static_assert(offsetof(ShmFuncRequestBlock, data) == 200);
+static_assert(sizeof(ControlCenterRequestBody) == 152);
+static_assert(offsetof(ControlCenterRequestBody, command) == 0);
+static_assert(offsetof(ControlCenterRequestBody, name) == 4);
+static_assert(offsetof(ControlCenterRequestBody, detail) == 36);
+static_assert(offsetof(ControlCenterRequestBody, replyType) == 140);
+static_assert(offsetof(ControlCenterRequestBody, result) == 144);
+static_assert(offsetof(ControlCenterRequestBody, extensionLength) == 148);
+static_assert(offsetof(ControlCenterRequest, body) == sizeof(long));
+static_assert(offsetof(ControlCenterExtension, data) == sizeof(long));
+#endif
+#endif /* ORVEX_SHMFUNC_ACCESS_H */

@@ -1,0 +1,16 @@
+// Import of the stored configuration file at boot: the values of the main or
+// backup file (whichever is tried first and passes validation as a whole)
+// become the current values of SHM_SYSTEM_CONFIG.
+#pragma once
+
+#define CONFIG_MAIN_FILE "/mnt/orvex_config/sys_configv2.ini"
+#define CONFIG_BACKUP_FILE "/mnt/orvex_config_bk/sys_configv2.ini"
+#define CONFIG_BACKUP_MARKER "/mnt/orvex_config_bk/config_backup_ok"
+
+// Runs the import on the segments the builder has just filled. Returns 0 in
+// every case; the outcome is in the log lines and the segment.
+int ExportSystemConfigFile();
+
+// True when the marker names another file than the main one, so the backup
+// is tried first.
+bool CheckBackupFirst();

@@ -1,0 +1,341 @@
+#define ORVEX_MODULE "SystemConfigLib"
+#include "orvex/SystemConfigLib.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/Log.h"
+#include "config/ConfigSegments.h"
+#include "orvex/ShareMemoryTool.h"
+
+namespace {
+
+constexpr const char* kDefaultName = "SHM_SYSTEM_DEFAULT_CONFIG";
+constexpr const char* kCurrentName = "SHM_SYSTEM_CONFIG";
+
+// Module state of this process.
+TaskRecord* g_owner = nullptr;
+ResourceRecord g_default_resource{};
+ResourceRecord g_current_resource{};
+orvex::config::AttachedSegments g_segments;
+
+void* const kAttachFailed = reinterpret_cast<void*>(-1);
+
+size_t SegmentSize(int id) {
+  shmid_ds ds{};
+  if (shmctl(id, IPC_STAT, &ds) != 0) return 0;
+  return ds.shm_segsz;
+}
+
+void PrepareResource(ResourceRecord& r, const char* name) {
+  memset(&r, 0, sizeof r);
+  r.kind = RESOURCE_SHM;
+  strncpy(r.name, name, sizeof r.name - 1);
+}
+
+const DefaultConfigHeader* DefaultHeader() {
+  const auto& s = g_segments;
+  if (s.defaultBase == nullptr || s.defaultSize < sizeof(DefaultConfigHeader)) return nullptr;
+  return reinterpret_cast<const DefaultConfigHeader*>(s.defaultBase);
+}
+
+bool NameIs(const char* field, size_t size, const char* name) {
+  return strnlen(field, size) < size && strcmp(field, name) == 0;
+}
+
+}  // namespace
+
+namespace orvex::config {
+
+const AttachedSegments& Segments() { return g_segments; }
+
+void AdoptSegments(uint8_t* defaultBase, size_t defaultSize, ConfigRecord* records, size_t recordCapacity) {
+  g_segments.defaultBase = defaultBase;
+  g_segments.defaultSize = defaultSize;
+  g_segments.records = records;
+  g_segments.recordCapacity = recordCapacity;
+}
+
+bool CurrentSectionAt(size_t index, CurrentSection& out) {
+  const auto& s = g_segments;
+  if (s.records == nullptr || index >= s.recordCapacity) return false;
+  ConfigRecord* header = &s.records[index];
+  if ((header->flags & CONFIG_FLAG_SECTION) == 0) return false;
+  out.header = header;
+  out.firstItem = header + 1;
+  size_t n = 0;
+  for (size_t i = index + 1; i < s.recordCapacity; ++i) {
+    const uint32_t f = s.records[i].flags;
+    if (f == 0 || (f & CONFIG_FLAG_SECTION) != 0) break;
+    ++n;
+  }
+  out.itemCount = n;
+  return true;
+}
+
+ConfigRecord* FindConfigRecord(const char* section, const char* item, ConfigRecord** header) {
+  ConfigRecord* found = nullptr;
+  ForEachCurrentSection([&](const CurrentSection& sec) {
+    if (!NameIs(sec.header->name, sizeof sec.header->name, section)) return true;
+    if (item == nullptr || item[0] == '\0') {
+      found = sec.header;
+    } else {
+      for (size_t i = 0; i < sec.itemCount && found == nullptr; ++i) {
+        ConfigRecord& r = sec.firstItem[i];
+        if (NameIs(r.name, sizeof r.name, item)) found = &r;
+      }
+    }
+    if (found != nullptr && header != nullptr) *header = sec.header;
+    return found == nullptr;
+  });
+  return found;
+}
+
+bool DefaultSectionAt(uint32_t offset, DefaultSection& out) {
+  const auto& s = g_segments;
+  if (s.defaultBase == nullptr || offset < sizeof(DefaultConfigHeader) ||
+      static_cast<size_t>(offset) + sizeof(DefaultConfigSection) > s.defaultSize)
+    return false;
+  const auto* entry = reinterpret_cast<const DefaultConfigSection*>(s.defaultBase + offset);
+  const size_t first = entry->firstRecordOffset;
+  if (first > s.defaultSize || entry->recordCount == 0) return false;
+  const size_t fit = (s.defaultSize - first) / sizeof(ConfigItemDef);
+  out.entryOffset = offset;
+  out.entry = entry;
+  out.defs = reinterpret_cast<ConfigItemDef*>(s.defaultBase + first);
+  out.count = static_cast<uint32_t>(entry->recordCount < fit ? entry->recordCount : fit);
+  return out.count > 0;
+}
+
+bool FirstDefaultSection(DefaultSection& out) {
+  const DefaultConfigHeader* h = DefaultHeader();
+  if (h == nullptr || h->ConfigCount == 0) return false;
+  return DefaultSectionAt(h->ConfigStartPos, out);
+}
+
+}  // namespace orvex::config
+
+using orvex::config::DefaultSection;
+
+extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
+  g_owner = owner;
+
+  PrepareResource(g_default_resource, kDefaultName);
+  int ret = ResourceManagerLib_Get(g_owner, &g_default_resource);
+  if (ret < 0) {
+    ORVEX_LOG_ERR("[ResourceManagerLib_Get] %s Fail(%d)\n", kDefaultName, ret);
+    // The identifier was never obtained: attaching it would hit another segment.
+    ORVEX_LOG_ERR("[Get %s Buffer Fail...\n", kDefaultName);
+    return -2;
+  }
+  void* base = AttachShm(static_cast<int>(g_default_resource.identifier));
+  if (base == kAttachFailed || base == nullptr) {
+    ORVEX_LOG_ERR("[Get %s Buffer Fail...\n", kDefaultName);
+    g_segments.defaultBase = nullptr;
+    g_segments.defaultSize = 0;
+    return -2;
+  }
+  g_segments.defaultBase = static_cast<uint8_t*>(base);
+  g_segments.defaultSize = SegmentSize(static_cast<int>(g_default_resource.identifier));
+
+  PrepareResource(g_current_resource, kCurrentName);
+  ret = ResourceManagerLib_Get(g_owner, &g_current_resource);
+  if (ret < 0) {
+    ORVEX_LOG_ERR("%s Fail(%d)\n", kCurrentName, ret);
+    ORVEX_LOG_ERR("Get %s Buffer Fail...\n", kCurrentName);
+    return -2;
+  }
+  base = AttachShm(static_cast<int>(g_current_resource.identifier));
+  if (base == kAttachFailed || base == nullptr) {
+    ORVEX_LOG_ERR("Get %s Buffer Fail...\n", kCurrentName);
+    g_segments.records = nullptr;
+    g_segments.recordCapacity = 0;
+    return -2;
+  }
+  g_segments.records = static_cast<ConfigRecord*>(base);
+  g_segments.recordCapacity = SegmentSize(static_cast<int>(g_current_resource.identifier)) / sizeof(ConfigRecord);
+  return 0;
+}
+
+extern "C" ConfigRecord* SystemConfigLib_GetConfigRecord(const char* section, const char* item) {
+  if (section == nullptr && item == nullptr) {
+    return g_segments.recordCapacity > 0 ? g_segments.records : nullptr;
+  }
+  if (section == nullptr) return nullptr;
+  return orvex::config::FindConfigRecord(section, item, nullptr);
+}
+
+extern "C" ConfigItemDef* SystemConfigLib_GetDefaultItem(const char* section, const char* item) {
+  if (section == nullptr) return nullptr;
+  const DefaultConfigHeader* h = DefaultHeader();
+  if (h == nullptr) return nullptr;
+  DefaultSection sec;
+  if (!orvex::config::FirstDefaultSection(sec)) return nullptr;
+  // Only the first section with this name is searched.
+  for (uint32_t visited = 0; visited < h->ConfigCount; ++visited) {
+    if (NameIs(sec.defs[0].name, sizeof sec.defs[0].name, section)) {
+      if (item == nullptr) return &sec.defs[0];
+      for (uint32_t i = 1; i < sec.count; ++i) {
+        if (NameIs(sec.defs[i].name, sizeof sec.defs[i].name, item)) return &sec.defs[i];
+      }
+      return nullptr;
+    }
+    const uint32_t next = sec.entry->nextSectionOffset;
+    if (next == 0 || !orvex::config::DefaultSectionAt(next, sec)) break;
+  }
+  return nullptr;
+}
+
+extern "C" int SystemConfigLib_GetDefaultTypeSeq(int mode, ConfigTypeCursor* cursor, int valueType) {
+  if (cursor == nullptr) return -1;
+  DefaultSection sec;
+  if (mode == 0) {
+    memset(cursor, 0, sizeof *cursor);
+    cursor->magic = CONFIG_TYPE_CURSOR_MAGIC;
+    if (!orvex::config::FirstDefaultSection(sec)) {
+      cursor->done = 1;
+      return 0;
+    }
+    cursor->section = sec.entryOffset;
+  } else if (mode == 1) {
+    if (cursor->magic != CONFIG_TYPE_CURSOR_MAGIC) return -1;
+    if (cursor->done != 0) return 0;
+    if (!orvex::config::DefaultSectionAt(cursor->section, sec)) {
+      cursor->done = 1;
+      return 0;
+    }
+  } else {
+    return -1;
+  }
+
+  const DefaultConfigHeader* h = DefaultHeader();
+  const uint32_t maxSections = h != nullptr ? h->ConfigCount : 0;
+  for (uint32_t visited = 0; visited <= maxSections; ++visited) {
+    if (cursor->index == 0) {
+      cursor->sectionFirst = sec.entry->firstRecordOffset;
+    }
+    for (uint32_t i = cursor->index + 1; i < sec.count; ++i) {
+      if (sec.defs[i].valueType == static_cast<uint32_t>(valueType)) {
+        cursor->current = sec.entry->firstRecordOffset + i * static_cast<uint32_t>(sizeof(ConfigItemDef));
+        cursor->index = i;
+        return 0;
+      }
+    }
+    const uint32_t next = sec.entry->nextSectionOffset;
+    if (next == 0 || !orvex::config::DefaultSectionAt(next, sec)) break;
+    cursor->section = next;
+    cursor->index = 0;
+  }
+  cursor->done = 1;
+  return 0;
+}
+
+extern "C" ConfigItemDef* SystemConfigLib_CursorDefinition(const ConfigTypeCursor* cursor) {
+  const auto& s = g_segments;
+  if (cursor == nullptr || cursor->magic != CONFIG_TYPE_CURSOR_MAGIC || cursor->current == 0 ||
+      s.defaultBase == nullptr || static_cast<size_t>(cursor->current) + sizeof(ConfigItemDef) > s.defaultSize)
+    return nullptr;
+  return reinterpret_cast<ConfigItemDef*>(s.defaultBase + cursor->current);
+}
+
+extern "C" int SystemConfigLib_GetVariableById(uint32_t id, DefaultConfigVariable* out) {
+  const DefaultConfigHeader* h = DefaultHeader();
+  if (h == nullptr || out == nullptr) return -1;
+  const size_t start = h->VariableStartPos;
+  for (uint32_t i = 0; i < h->VariableCount; ++i) {
+    const size_t at = start + static_cast<size_t>(i) * sizeof(DefaultConfigVariable);
+    if (at + sizeof(DefaultConfigVariable) > g_segments.defaultSize) return -1;
+    DefaultConfigVariable v;
+    memcpy(&v, g_segments.defaultBase + at, sizeof v);
+    if (v.id != id) continue;
+    if constexpr (sizeof(void*) <= sizeof(uint32_t)) {
+      v.dataOffset = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_segments.defaultBase + v.dataOffset));
+    }
+    *out = v;
+    return 0;
+  }
+  return -1;
+}
+
+extern "C" const void* SystemConfigLib_VariableData(const DefaultConfigVariable* variable) {
+  if (variable == nullptr) return nullptr;
+  if constexpr (sizeof(void*) <= sizeof(uint32_t)) {
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(variable->dataOffset));
+  } else {
+    const auto& s = g_segments;
+    if (s.defaultBase == nullptr || static_cast<size_t>(variable->dataOffset) + variable->dataLength > s.defaultSize)
+      return nullptr;
+    return s.defaultBase + variable->dataOffset;
+  }
+}
+
+extern "C" void* SystemConfigLib_GetConfigShareMemory(void) {
+  return ResourceManagerLib_LocalAddress(&g_current_resource);
+}
+
+extern "C" void SystemConfigLib_ClearChangeMarks(void) {
+  const auto& s = g_segments;
+  if (s.records == nullptr) return;
+  for (size_t i = 0; i < s.recordCapacity && s.records[i].flags != 0; ++i) {
+    s.records[i].flags &= 0xFFFFu;
+  }
+}
+
+extern "C" int SystemConfigLib_Detach(void) {
+  if (g_segments.defaultBase == nullptr) return 0;
+  const int ret = DetachShm(g_segments.defaultBase);
+  g_segments.defaultBase = nullptr;
+  g_segments.defaultSize = 0;
+  return ret;
+}
+
+namespace {
+
+bool IsSecretDef(const ConfigItemDef& d) {
+  return d.valueType == VT_PASSWORD || d.valueType == VT_LOCAL_PASSWORD || (d.access & CONFIG_ACCESS_SECRET) != 0;
+}
+
+}  // namespace
+
+extern "C" void SystemConfigLib_Dump(void) {
+  const DefaultConfigHeader* h = DefaultHeader();
+  if (h != nullptr) {
+    printf("ConfigCount=%d VariableCount=%d ConfigStartPos=%d VariableStartPos=%d\n", static_cast<int>(h->ConfigCount),
+           static_cast<int>(h->VariableCount), static_cast<int>(h->ConfigStartPos),
+           static_cast<int>(h->VariableStartPos));
+    DefaultSection sec;
+    bool ok = orvex::config::FirstDefaultSection(sec);
+    for (uint32_t k = 0; ok && k < h->ConfigCount; ++k) {
+      printf("[%d] %d  %d  %d\n", static_cast<int>(k), static_cast<int>(sec.entry->recordCount),
+             static_cast<int>(sec.entry->firstRecordOffset), static_cast<int>(sec.entry->nextSectionOffset));
+      printf("[%.31s] ItemCount=%d ID=%08X\n", sec.defs[0].name, static_cast<int>(sec.entry->recordCount),
+             sec.defs[0].id);
+      for (uint32_t i = 1; i < sec.count; ++i) {
+        const ConfigItemDef& d = sec.defs[i];
+        printf("\t%.31s Default=%.103s ID=%08X ValueType=%04X\n", d.name, IsSecretDef(d) ? "***" : d.defaultValue,
+               d.id, d.valueType);
+      }
+      const uint32_t next = sec.entry->nextSectionOffset;
+      ok = next != 0 && orvex::config::DefaultSectionAt(next, sec);
+    }
+  }
+  const auto& s = g_segments;
+  if (s.records == nullptr) return;
+  // The definitions of the section being printed tell which values are secret.
+  const char* sectionName = "";
+  for (size_t i = 0; i < s.recordCapacity && s.records[i].flags != 0; ++i) {
+    const ConfigRecord& r = s.records[i];
+    if ((r.flags & CONFIG_FLAG_SECTION) != 0) {
+      sectionName = r.name;
+      printf("[%.31s]Flag = %08X\n", r.name, r.flags);
+    } else if ((r.flags & CONFIG_FLAG_ITEM) != 0) {
+      const ConfigItemDef* d = SystemConfigLib_GetDefaultItem(sectionName, r.name);
+      const bool secret = (r.access & CONFIG_ACCESS_SECRET) != 0 || (d != nullptr && IsSecretDef(*d));
+      printf("\t%.31s Flag = %08X Value=%.207s ChangeValue=%.106s\n", r.name, r.flags, secret ? "***" : r.value,
+             secret ? "***" : r.pendingValue);
+    }
+  }
+}
