@@ -1,0 +1,251 @@
+// simcam: --with ControlCenter,Syslog
+// The configuration tool against a small database built by cfgtestdb, with
+// the ControlCenter and Syslog stand-ins.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+#include "orvex/ShmFunc.h"
+#include "support/Process.h"
+
+using orvex::test::ReadFile;
+using orvex::test::RunChild;
+using orvex::test::RunProgram;
+using orvex::test::WriteFile;
+
+namespace {
+
+constexpr const char* kControl = "/tmp/simcam/ControlCenter.ctl";
+constexpr const char* kRequests = "/tmp/simcam/ControlCenter.requests";
+constexpr const char* kRecords = "/tmp/simcam/Syslog.records";
+
+orvex::test::RunResult Cfg(std::vector<std::string> args) {
+  args.insert(args.begin(), "orvexcfg");
+  return RunProgram(args);
+}
+
+std::string Get(const std::string& name) {
+  auto r = Cfg({"get", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
+// The Syslog records file once it holds `n` lines (up to about five seconds).
+std::string Records(size_t n) {
+  std::string s;
+  for (int i = 0; i < 500; ++i) {
+    s = ReadFile(kRecords);
+    if (static_cast<size_t>(std::count(s.begin(), s.end(), '\n')) >= n) break;
+    usleep(10000);
+  }
+  return s;
+}
+
+std::string ErrorText(int code) { return ShmFunc_getErrorString(code); }
+
+class OrvexCfg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto db = RunProgram({"cfgtestdb"});
+    ASSERT_EQ(db.status, 0) << db.err;
+  }
+};
+
+TEST(OrvexCfgUsage, BadCommandLinesExitTwoAndTouchNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"--bogus", "show"},
+      {"-t", "abc", "show"},
+      {"get"},
+      {"get", "network"},
+      {"get", "network.mtu", "extra"},
+      {"get", ".mtu"},
+      {"set"},
+      {"set", "network.mtu"},
+      {"set", "network=5"},
+      {"set", "network.mtu=1400", "oops"},
+      {"show", "a", "b"},
+      {"default"},
+      {"type", "network"},
+      {"dump", "x"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c) line += a + " ";
+    SCOPED_TRACE(line);
+    const auto r = Cfg(c);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("usage: orvexcfg"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(kRequests), "");  // nothing was sent to ControlCenter
+  const auto help = Cfg({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: orvexcfg"), std::string::npos);
+}
+
+TEST_F(OrvexCfg, ShowListsEverythingWithSecretsMasked) {
+  const auto r = Cfg({"show"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "network.ipaddress=192.168.0.100\n"
+            "network.mtu=1500\n"
+            "network.hostname=camera\n"
+            "account.adminpass=***\n"
+            "account.token=***\n"
+            "account.localpass=***\n"
+            "status.uptime=0\n");
+  const auto one = Cfg({"show", "status"});
+  EXPECT_EQ(one.out, "status.uptime=0\n");
+  EXPECT_EQ(Get("account.adminpass"), "***");
+  EXPECT_EQ(Get("account.token"), "***");
+  EXPECT_EQ(Get("network.ipaddress"), "192.168.0.100");
+}
+
+TEST_F(OrvexCfg, SetIsOneBatchAppliedByControlCenterAndLogged) {
+  const auto r = Cfg({"set", "network.mtu=1400", "network.hostname=cam-2", "account.adminpass=N3wSecret"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Get("network.mtu"), "1400");
+  EXPECT_EQ(Get("network.hostname"), "cam-2");
+  const std::string requests = ReadFile(kRequests);
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), '\n'), 1);
+  EXPECT_NE(requests.find("name=[orvexcfg]"), std::string::npos) << requests;
+  EXPECT_NE(requests.find("result=0 applied=network.mtu,network.hostname,account.adminpass"), std::string::npos)
+      << requests;
+  const std::string records = Records(1);
+  EXPECT_NE(records.find("category=22 level=7 name=[orvexcfg]"), std::string::npos) << records;
+  EXPECT_NE(records.find("text=[Configuration change success.]"), std::string::npos) << records;
+  // The new password appears nowhere in clear.
+  const auto show = Cfg({"show"});
+  for (const std::string& text : {show.out, show.err, r.out, r.err, requests, records})
+    EXPECT_EQ(text.find("N3wSecret"), std::string::npos) << text;
+}
+
+TEST_F(OrvexCfg, RefusedValueNamesTheItemAndAppliesNothing) {
+  const auto r = Cfg({"set", "network.hostname=ok", "network.mtu=99", "network.ipaddress=10.0.0.9"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("orvexcfg: network.mtu: " + ErrorText(-18) + " (-18)"), std::string::npos) << r.err;
+  EXPECT_EQ(Get("network.hostname"), "camera");
+  EXPECT_EQ(Get("network.ipaddress"), "192.168.0.100");
+  EXPECT_EQ(ReadFile(kRequests), "");  // a batch with an error never reaches ControlCenter
+  EXPECT_NE(Records(1).find("text=[Configuration value error.]"), std::string::npos);
+  EXPECT_EQ(Cfg({"show"}).out.find("pending"), std::string::npos);  // marks were cleared
+
+  const auto missing = Cfg({"set", "network.nosuch=1"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("orvexcfg: network.nosuch: " + ErrorText(-10)), std::string::npos) << missing.err;
+}
+
+TEST_F(OrvexCfg, RefusedCommitIsReportedAsDependency) {
+  ASSERT_TRUE(WriteFile(kControl, "result -32\next interlock with ntp\n"));
+  const auto r = Cfg({"set", "network.mtu=1000"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("orvexcfg: Dependency: " + ErrorText(-32) + " (-32)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("orvexcfg: ControlCenter: interlock with ntp\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Get("network.mtu"), "1500");
+  EXPECT_NE(Records(1).find("text=[Configuration change fail.]"), std::string::npos);
+
+  // A result without a text of its own is still reported with its code.
+  ASSERT_TRUE(WriteFile(kControl, "result -5\n"));
+  const auto plain = Cfg({"set", "network.mtu=1000"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("orvexcfg: Dependency: "), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("-5"), std::string::npos) << plain.err;
+}
+
+TEST_F(OrvexCfg, NotWritableItemNeedsPrivilegedMode) {
+  const auto r = Cfg({"set", "network.mtu=1200", "status.uptime=5"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("orvexcfg: status.uptime: " + ErrorText(-13)), std::string::npos) << r.err;
+  EXPECT_EQ(Get("network.mtu"), "1500");
+  EXPECT_EQ(ReadFile(kRequests), "");
+  const auto p = Cfg({"--privileged", "set", "status.uptime=5"});
+  EXPECT_EQ(p.status, 0) << p.err;
+  EXPECT_EQ(Get("status.uptime"), "5");
+}
+
+TEST_F(OrvexCfg, ShowMarksPendingChangesAndBusyLockFailsSet) {
+  // Another process holds the lock with a batch in progress.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    int ok = ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_lockConfigSettingEx(1000) == 0 &&
+             ShmFunc_setConfigValue("network", "mtu", "1280", 0) == 0 &&
+             ShmFunc_setConfigValue("account", "localpass", "Pend1ngSecret", 0) == 0;
+    char c = ok ? 'y' : 'n';
+    (void)!write(fds[1], &c, 1);
+    (void)!read(go[0], &c, 1);
+    ShmFunc_resetConfigLock();
+    ShmFunc_endConfigShareMemory();
+    _exit(ok ? 0 : 1);
+  }
+  char c = 0;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+
+  const auto show = Cfg({"show", "network"});
+  EXPECT_NE(show.out.find("network.mtu=1500 (pending: 1280)\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("network.hostname=camera\n"), std::string::npos) << show.out;
+  const auto acc = Cfg({"show", "account"});
+  EXPECT_NE(acc.out.find("account.localpass=*** (pending: ***)\n"), std::string::npos) << acc.out;
+  EXPECT_EQ(acc.out.find("Pend1ngSecret"), std::string::npos);
+
+  const auto busy = Cfg({"-t", "200", "set", "network.mtu=1000"});
+  EXPECT_EQ(busy.status, 1);
+  EXPECT_NE(busy.err.find("locked by another process"), std::string::npos) << busy.err;
+
+  (void)!write(go[1], "x", 1);
+  int st = 0;
+  waitpid(holder, &st, 0);
+  EXPECT_EQ(WEXITSTATUS(st), 0);
+  EXPECT_EQ(Cfg({"show", "network"}).out.find("pending"), std::string::npos);
+  EXPECT_EQ(Get("network.mtu"), "1500");
+}
+
+TEST_F(OrvexCfg, DefaultPutsDefaultsBack) {
+  ASSERT_EQ(Cfg({"set", "network.mtu=1000", "network.hostname=x1", "network.ipaddress=10.1.2.3"}).status, 0);
+  const auto one = Cfg({"default", "network.mtu"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(Get("network.mtu"), "1500");
+  EXPECT_EQ(Get("network.hostname"), "x1");
+  const auto all = Cfg({"default", "network"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(Get("network.hostname"), "camera");
+  EXPECT_EQ(Get("network.ipaddress"), "192.168.0.100");
+  EXPECT_EQ(Cfg({"default", "nosuch"}).status, 1);
+  EXPECT_EQ(Cfg({"default", "network.nosuch"}).status, 1);
+}
+
+TEST_F(OrvexCfg, LookupsOfMissingNamesFail) {
+  for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
+           {"get", "network.nosuch"}, {"get", "nosuch.mtu"}, {"show", "nosuch"}, {"type", "network.nosuch"}}) {
+    const auto r = Cfg(c);
+    EXPECT_EQ(r.status, 1) << c[0] << " " << c[1];
+    EXPECT_NE(r.err.find(ErrorText(-10)), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(OrvexCfg, TypeAndDump) {
+  const auto t = Cfg({"type", "network.mtu"});
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.out, "{\n\t\"type\":\"VT_INTEGER\",\n\t\"allowempty\": 0,\n\t\"arg\": [576, 1500]\n}\n");
+
+  const auto d = Cfg({"dump"});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_NE(d.out.find("ConfigCount=3 "), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("mtu Default=1500"), std::string::npos) << d.out;
+  EXPECT_NE(d.out.find("BasicString"), std::string::npos) << d.out;  // the variable list
+  for (const char* secret : {"Adm1nSecret", "TokenSecret", "LocalSecret"})
+    EXPECT_EQ(d.out.find(secret), std::string::npos) << secret;
+}
+
+}  // namespace

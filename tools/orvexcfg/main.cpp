@@ -1,0 +1,387 @@
+// orvexcfg: read and change the camera's configuration from a shell.
+//
+//   orvexcfg [OPTIONS] get SECTION.ITEM
+//   orvexcfg [OPTIONS] set SECTION.ITEM=VALUE [SECTION.ITEM=VALUE ...]
+//   orvexcfg [OPTIONS] show [SECTION]
+//   orvexcfg [OPTIONS] default SECTION[.ITEM]
+//   orvexcfg [OPTIONS] type SECTION.ITEM
+//   orvexcfg [OPTIONS] dump
+//
+// All assignments of one `set` form one batch: the configuration lock is
+// taken, the values are written in the order given (the first refusal ends
+// the batch) and the batch is handed to ControlCenter. An item that is not
+// writable is refused before anything is written (unless --privileged). Values of password
+// items are shown as "***". Exit status: 0 success, 1 refused or failed,
+// 2 usage.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orvex/ConfigTypes.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/ShmFunc.h"
+#include "orvex/SystemConfigLib.h"
+#include "orvex/VariableListLib.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr const char* kSecretText = "***";
+
+const char kUsage[] =
+    "usage: orvexcfg [OPTIONS] COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  get SECTION.ITEM                 print the item's current value\n"
+    "  set SECTION.ITEM=VALUE ...       change items in one batch, applied by ControlCenter\n"
+    "  show [SECTION]                   list SECTION.ITEM=VALUE lines; pending changes\n"
+    "                                   are marked \"(pending: VALUE)\"\n"
+    "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
+    "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
+    "  dump                             print the configuration segments and the variable list\n"
+    "\n"
+    "Options:\n"
+    "  -p, --privileged                 also change items that are not writable\n"
+    "  -t, --lock-timeout MS            wait at most MS milliseconds for the\n"
+    "                                   configuration lock (default 3000; 0 waits\n"
+    "                                   without limit)\n"
+    "  -h, --help                       show this help\n"
+    "\n"
+    "Values of password items are shown as \"***\".\n"
+    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+
+int Usage(const char* problem) {
+  if (problem != nullptr) fprintf(stderr, "orvexcfg: %s\n", problem);
+  fputs(kUsage, stderr);
+  return kExitUsage;
+}
+
+struct Name {
+  std::string section;
+  std::string item;  // empty for a whole section
+};
+
+// Splits "SECTION.ITEM" at the first dot. The item part is required unless
+// `itemOptional`.
+bool ParseName(const std::string& text, bool itemOptional, Name& out) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos) {
+    out.section = text;
+    out.item.clear();
+    return itemOptional && !text.empty();
+  }
+  out.section = text.substr(0, dot);
+  out.item = text.substr(dot + 1);
+  return !out.section.empty() && !out.item.empty();
+}
+
+std::string Joined(const Name& n) { return n.item.empty() ? n.section : n.section + "." + n.item; }
+
+// Password items and items marked secret never show their values.
+bool IsSecret(const char* section, const char* item, const ConfigRecord* record) {
+  const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
+  unsigned access = record != nullptr ? record->access : 0;
+  if (def != nullptr) {
+    if (def->valueType == VT_PASSWORD || def->valueType == VT_LOCAL_PASSWORD) return true;
+    access |= def->access;
+  }
+  return (access & CONFIG_ACCESS_SECRET) != 0;
+}
+
+std::string Bounded(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
+
+void ReportError(const std::string& what, int code) {
+  const char* text = ShmFunc_getErrorString(code);
+  if (text != nullptr && *text != '\0') {
+    fprintf(stderr, "orvexcfg: %s: %s (%d)\n", what.c_str(), text, code);
+  } else {
+    fprintf(stderr, "orvexcfg: %s: error %d\n", what.c_str(), code);
+  }
+}
+
+// The session with the configuration: the access interface set up for this
+// process, ended on every way out.
+class Session {
+ public:
+  // Changing needs the whole interface (ControlCenter's queue and the lock);
+  // reading only needs the segments.
+  bool Open(bool forChanges) {
+    if (ShmFunc_initConfigShareMemory(nullptr) == 0) {
+      full_ = true;
+      return ShmFunc_getConfigShareMemory() != nullptr;
+    }
+    ShmFunc_endConfigShareMemory();
+    if (forChanges) return false;
+    return ShmFunc_openSegments() == 0 && ShmFunc_getConfigShareMemory() != nullptr;
+  }
+  ~Session() {
+    if (full_) ShmFunc_endConfigShareMemory();
+  }
+
+ private:
+  bool full_ = false;
+};
+
+int CmdGet(const std::vector<std::string>& args) {
+  Name n;
+  if (args.size() != 1 || !ParseName(args[0], false, n)) return Usage("get needs one SECTION.ITEM");
+  Session s;
+  if (!s.Open(false)) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  const ConfigRecord* r = ShmFunc_getIniElement(n.section.c_str(), n.item.c_str());
+  if (r == nullptr) {
+    ReportError(Joined(n), SHMFUNC_ITEM_NOT_EXIST);
+    return kExitFailed;
+  }
+  if (IsSecret(n.section.c_str(), n.item.c_str(), r)) {
+    printf("%s\n", kSecretText);
+  } else {
+    printf("%s\n", Bounded(r->value, sizeof r->value).c_str());
+  }
+  return kExitOk;
+}
+
+// Number of records the current segment can hold, from its registry record.
+size_t RecordCapacity() {
+  TaskRecord me{};
+  strncpy(me.name, "orvexcfg", sizeof me.name - 1);
+  ResourceRecord shm{};
+  shm.kind = RESOURCE_SHM;
+  strncpy(shm.name, "SHM_SYSTEM_CONFIG", sizeof shm.name - 1);
+  if (ResourceManagerLib_Get(&me, &shm) < 0) return 0;
+  return shm.size / sizeof(ConfigRecord);
+}
+
+void ShowRecord(const ConfigRecord& header, const ConfigRecord& item) {
+  const std::string section = Bounded(header.name, sizeof header.name);
+  const std::string name = Bounded(item.name, sizeof item.name);
+  const bool secret = IsSecret(section.c_str(), name.c_str(), &item);
+  const std::string value = secret ? kSecretText : Bounded(item.value, sizeof item.value);
+  printf("%s.%s=%s", section.c_str(), name.c_str(), value.c_str());
+  if ((item.flags & CONFIG_STATE_CHANGED) != 0) {
+    const std::string pending = secret ? kSecretText : Bounded(item.pendingValue, sizeof item.pendingValue);
+    printf(" (pending: %s)", pending.c_str());
+  }
+  printf("\n");
+}
+
+int CmdShow(const std::vector<std::string>& args) {
+  if (args.size() > 1) return Usage("show takes at most one SECTION");
+  Session s;
+  if (!s.Open(false)) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  const ConfigRecord* records = ShmFunc_getConfigShareMemory();
+  const size_t capacity = RecordCapacity();
+  const std::string only = args.empty() ? std::string() : args[0];
+  bool found = only.empty();
+  // Along the section ring from record 0; every step stays inside the segment.
+  size_t header = 0;
+  for (size_t steps = 0; steps < capacity && header < capacity; ++steps) {
+    const ConfigRecord& h = records[header];
+    if ((h.flags & CONFIG_FLAG_SECTION) == 0) break;
+    if (only.empty() || Bounded(h.name, sizeof h.name) == only) {
+      found = true;
+      for (size_t i = header + 1; i < capacity; ++i) {
+        const ConfigRecord& item = records[i];
+        if (item.flags == 0 || (item.flags & CONFIG_FLAG_SECTION) != 0) break;
+        ShowRecord(h, item);
+      }
+    }
+    header = h.nextSection;
+    if (header == 0) break;
+  }
+  if (!found) {
+    ReportError(only, SHMFUNC_ITEM_NOT_EXIST);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+void PrintExtension(FILE* to, const ShmFuncRequestBlock& req) {
+  const size_t len = req.length < sizeof req.data ? req.length : sizeof req.data;
+  if (len == 0) return;
+  fprintf(to, "%s", to == stderr ? "orvexcfg: ControlCenter: " : "");
+  fwrite(req.data, 1, strnlen(req.data, len), to);
+  fputc('\n', to);
+}
+
+ShmFuncRequestBlock Requester() {
+  ShmFuncRequestBlock req{};
+  strncpy(req.name, "orvexcfg", sizeof req.name - 1);
+  snprintf(req.detail, sizeof req.detail, "pid %d", static_cast<int>(getpid()));
+  return req;
+}
+
+struct Assignment {
+  Name name;
+  std::string value;
+};
+
+int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
+  if (args.empty()) return Usage("set needs SECTION.ITEM=VALUE");
+  std::vector<Assignment> batch;
+  for (const auto& a : args) {
+    const size_t eq = a.find('=');
+    Assignment as;
+    if (eq == std::string::npos || !ParseName(a.substr(0, eq), false, as.name))
+      return Usage(("not an assignment: " + a).c_str());
+    as.value = a.substr(eq + 1);
+    batch.push_back(as);
+  }
+  Session s;
+  if (!s.Open(true)) {
+    fprintf(stderr, "orvexcfg: the configuration cannot be changed (is ControlCenter running?)\n");
+    return kExitFailed;
+  }
+  // The interface skips items without the writable bit silently; say so
+  // instead of reporting a change that does not happen.
+  if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0) {
+    for (const auto& as : batch) {
+      const ConfigRecord* r = ShmFunc_getIniElement(as.name.section.c_str(), as.name.item.c_str());
+      if (r != nullptr && (r->access & CONFIG_ACCESS_WRITE) == 0) {
+        ReportError(Joined(as.name), SHMFUNC_READ_ONLY);
+        return kExitFailed;
+      }
+    }
+  }
+  if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
+    fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
+    return kExitFailed;
+  }
+  std::string failedItem;
+  int failure = 0;
+  for (const auto& as : batch) {
+    const int rc = ShmFunc_setConfigValue(as.name.section.c_str(), as.name.item.c_str(), as.value.c_str(), mode);
+    if (rc < 0) {
+      failedItem = Joined(as.name);
+      failure = rc;
+      break;
+    }
+  }
+  // The hand-over also ends a refused batch: it releases the lock and logs.
+  ShmFuncRequestBlock req = Requester();
+  const int commit = ShmFunc_startProcessEx(&req);
+  if (!failedItem.empty()) {
+    ReportError(failedItem, failure);
+    return kExitFailed;
+  }
+  if (commit < 0) {
+    ReportError("Dependency", commit);
+    PrintExtension(stderr, req);
+    return kExitFailed;
+  }
+  PrintExtension(stdout, req);
+  return kExitOk;
+}
+
+int CmdDefault(const std::vector<std::string>& args) {
+  Name n;
+  if (args.size() != 1 || !ParseName(args[0], true, n)) return Usage("default needs one SECTION or SECTION.ITEM");
+  Session s;
+  if (!s.Open(true)) {
+    fprintf(stderr, "orvexcfg: the configuration cannot be changed (is ControlCenter running?)\n");
+    return kExitFailed;
+  }
+  const char* item = n.item.empty() ? nullptr : n.item.c_str();
+  if (ShmFunc_getIniElement(n.section.c_str(), item != nullptr ? item : "") == nullptr) {
+    ReportError(Joined(n), SHMFUNC_ITEM_NOT_EXIST);
+    return kExitFailed;
+  }
+  const int rc = ShmFunc_setConfigValueDefault(n.section.c_str(), item, 0);
+  if (rc < 0) {
+    ReportError(Joined(n), rc);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int CmdType(const std::vector<std::string>& args) {
+  Name n;
+  if (args.size() != 1 || !ParseName(args[0], false, n)) return Usage("type needs one SECTION.ITEM");
+  Session s;
+  if (!s.Open(false)) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  if (ShmFunc_getIniElement(n.section.c_str(), n.item.c_str()) == nullptr) {
+    ReportError(Joined(n), SHMFUNC_ITEM_NOT_EXIST);
+    return kExitFailed;
+  }
+  char* text = nullptr;
+  const int rc = ShmFunc_getValueTypeRange(n.section.c_str(), n.item.c_str(), 0, 0, &text);
+  if (rc < 0 || text == nullptr) {
+    free(text);
+    fprintf(stderr, "orvexcfg: %s: the value type has no description\n", Joined(n).c_str());
+    return kExitFailed;
+  }
+  fputs(text, stdout);
+  free(text);
+  return kExitOk;
+}
+
+int CmdDump(const std::vector<std::string>& args) {
+  if (!args.empty()) return Usage("dump takes no arguments");
+  Session s;
+  if (!s.Open(false)) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  SystemConfigLib_Dump();
+  VariableListLib_Dump();
+  fflush(stdout);
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const option kOptions[] = {{"privileged", no_argument, nullptr, 'p'},
+                                     {"lock-timeout", required_argument, nullptr, 't'},
+                                     {"help", no_argument, nullptr, 'h'},
+                                     {nullptr, 0, nullptr, 0}};
+  int mode = 0;
+  int lockTimeout = 3000;
+  int c;
+  opterr = 0;
+  // '+': options end at the command, so values may start with '-'.
+  while ((c = getopt_long(argc, argv, "+pt:h", kOptions, nullptr)) != -1) {
+    switch (c) {
+      case 'p':
+        mode = SHMFUNC_MODE_PRIVILEGED;
+        break;
+      case 't': {
+        char* end = nullptr;
+        const long v = strtol(optarg, &end, 10);
+        if (end == optarg || *end != '\0' || v < 0 || v > 3600000) return Usage("bad --lock-timeout");
+        lockTimeout = static_cast<int>(v);
+        break;
+      }
+      case 'h':
+        fputs(kUsage, stdout);
+        return kExitOk;
+      default:
+        return Usage("unknown option");
+    }
+  }
+  if (optind >= argc) return Usage("no command");
+  const std::string cmd = argv[optind];
+  const std::vector<std::string> args(argv + optind + 1, argv + argc);
+  if (cmd == "get") return CmdGet(args);
+  if (cmd == "set") return CmdSet(args, mode, lockTimeout);
+  if (cmd == "show") return CmdShow(args);
+  if (cmd == "default") return CmdDefault(args);
+  if (cmd == "type") return CmdType(args);
+  if (cmd == "dump") return CmdDump(args);
+  return Usage(("unknown command: " + cmd).c_str());
+}
