@@ -4,7 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,10 +32,13 @@ Listing List(int onlyDamaged) {
 
 // Block headers of a listing ("file|func|line|size"), in order.
 std::vector<std::string> Blocks(const std::string& out) {
-  static const std::regex re(R"(\[([^|\[\n]*)\|([^|\[\n]*)\|(\d+)\]=======Size=(\d+)\n)");
+  static const std::string kMark = "]=======Size=";
   std::vector<std::string> v;
-  for (std::sregex_iterator it(out.begin(), out.end(), re), end; it != end; ++it) {
-    v.push_back((*it)[1].str() + "|" + (*it)[2].str() + "|" + (*it)[3].str() + "|" + (*it)[4].str());
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t mark = line.find(kMark);
+    if (line.empty() || line[0] != '[' || mark == std::string::npos) continue;
+    v.push_back(line.substr(1, mark - 1) + "|" + line.substr(mark + kMark.size()));
   }
   return v;
 }
