@@ -249,6 +249,8 @@ extern "C" IniListInfo* inilib_getIniList(const char* path, IniListInfo* list) {
     line[strcspn(line, "\r\n")] = '\0';  // first CR or LF ends the line
     r = ParseLine(line, st);
   }
+  // A read error (a directory, an I/O fault) must not pass for a short file.
+  if (r == LineResult::kNext && ferror(fp)) r = LineResult::kFail;
   free(line);
   fclose(fp);
   if (r == LineResult::kFail) {

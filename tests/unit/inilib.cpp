@@ -244,11 +244,16 @@ TEST(IniParse, NullSourceYieldsEmptyList) {
   inilib_freeIniList(b);
 }
 
-TEST(IniParse, MissingFileFailsSilently) {
+TEST(IniParse, UnreadableFileFailsSilently) {
   TempDir dir;
+  IniListInfo head{};
   CaptureStderr();
   EXPECT_EQ(inilib_getIniList(dir.File("absent.ini").c_str(), nullptr), nullptr);
+  EXPECT_EQ(inilib_getIniList(dir.File("absent.ini").c_str(), &head), nullptr);
+  EXPECT_EQ(inilib_getIniList(dir.path().c_str(), nullptr), nullptr);  // a directory
+  EXPECT_EQ(inilib_getIniList(dir.path().c_str(), &head), nullptr);
   EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(Render(&head), "");
 }
 
 TEST(IniParse, NonEmptyListIsRefusedAndUntouched) {
