@@ -286,7 +286,7 @@ Var Ints(std::vector<int32_t> ints) {
   v.info.elementLength = 4;
   v.info.elementCount = static_cast<uint32_t>(ints.size());
   v.data.resize(4 * ints.size());
-  memcpy(v.data.data(), ints.data(), v.data.size());
+  if (!ints.empty()) memcpy(v.data.data(), ints.data(), v.data.size());
   return v;
 }
 
