@@ -21,8 +21,8 @@ extern "C" {
 
 /* Appends a variable with a copy of elementLength x elementCount bytes of
  * `data` to the process-local list. 0, or -1 (name present, allocation). */
-int VariableListLib_InsertVariable(const char* name, uint32_t type, uint32_t elementLength, uint32_t elementCount,
-                                   const void* data);
+int VariableListLib_InsertVariable(const char* name, uint32_t type, uint32_t elementLength,
+                                   uint32_t elementCount, const void* data);
 
 /* Parses one definition-file section into a new variable, or null (with a
  * message). The result carries its data in this process only; release it

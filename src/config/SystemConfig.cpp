@@ -46,7 +46,8 @@ void CopyDefinition(ConfigItemDef* dst, const ConfigItemDef* src) {
 }
 
 bool IsSecret(const ConfigItemDef& def) {
-  return def.valueType == VT_PASSWORD || def.valueType == VT_LOCAL_PASSWORD || (def.access & CONFIG_ACCESS_SECRET);
+  return def.valueType == VT_PASSWORD || def.valueType == VT_LOCAL_PASSWORD ||
+         (def.access & CONFIG_ACCESS_SECRET);
 }
 
 // Makes the new configuration lock free.
@@ -92,7 +93,8 @@ SystemConfig::~SystemConfig() {
     g = next;
   }
   m_firstGroup = m_lastGroup = nullptr;
-  for (CListNode* n = list_first_node(&m_variableList); n != nullptr; n = list_next_node(&m_variableList, n)) {
+  for (CListNode* n = list_first_node(&m_variableList); n != nullptr;
+       n = list_next_node(&m_variableList, n)) {
     auto* v = static_cast<Variable*>(n->data);
     if (v->data != nullptr) OrvexMem_Free(v->data);
     OrvexMem_Free(v);
@@ -158,7 +160,8 @@ int SystemConfig::BuildSegment(ResourceRecord& resource, uint32_t size, void*& a
   if (base == nullptr) return -1;
   shmid_ds ds{};
   if (shmctl(static_cast<int>(resource.identifier), IPC_STAT, &ds) == 0 && ds.shm_segsz < size) {
-    ORVEX_LOG_ERR("[%s] Size %u Too Small For %u\n", resource.name, static_cast<unsigned>(ds.shm_segsz), size);
+    ORVEX_LOG_ERR("[%s] Size %u Too Small For %u\n", resource.name, static_cast<unsigned>(ds.shm_segsz),
+                  size);
     DetachShm(base);
     return -1;
   }
@@ -306,8 +309,8 @@ int SystemConfig::LoadDefaultValue(const char* fileName) {
   return 0;
 }
 
-int SystemConfig::AddVariable(const char* name, uint32_t id, uint32_t type, uint32_t dataLength, uint32_t count,
-                              const void* data) {
+int SystemConfig::AddVariable(const char* name, uint32_t id, uint32_t type, uint32_t dataLength,
+                              uint32_t count, const void* data) {
   const uint32_t kind = type & 0xFFFFu;
   if (kind != VT_STRING && kind != VT_ASSIGN_STRING && kind != VT_ASSIGN_INTEGER) return -1;
   if (name == nullptr || (dataLength > 0 && data == nullptr)) return -1;
@@ -353,7 +356,8 @@ void* SystemConfig::GetMemoryBuffer(ResourceRecord* resource) {
 
 uint32_t SystemConfig::DefaultSegmentSize() const {
   uint64_t size = kHeaderSize;
-  for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) size += kEntrySize + uint64_t{kDefSize} * g->recordCount;
+  for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next)
+    size += kEntrySize + uint64_t{kDefSize} * g->recordCount;
   for (CListNode* n = list_first_node(const_cast<CList*>(&m_variableList)); n != nullptr;
        n = list_next_node(const_cast<CList*>(&m_variableList), n)) {
     size += kVariableSize + uint64_t{static_cast<Variable*>(n->data)->record.dataLength};
@@ -363,7 +367,8 @@ uint32_t SystemConfig::DefaultSegmentSize() const {
 
 void SystemConfig::WriteDefaultSegment(unsigned char* base) const {
   uint32_t pos = kHeaderSize;
-  for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) pos += kEntrySize + kDefSize * g->recordCount;
+  for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next)
+    pos += kEntrySize + kDefSize * g->recordCount;
   const uint32_t variableStart = pos;
 
   DefaultConfigHeader header{m_sectionCount, m_variableCount, kHeaderSize, variableStart};
@@ -459,7 +464,8 @@ void SystemConfig::DumpDefaultConfig() {
     } else if (v.type == VT_ASSIGN_INTEGER) {
       printf("TYPE=VT_ASSIGN_INTEGER\t");
       printf("[");
-      for (uint32_t i = 0; i < v.dataLength / 4; ++i) printf("%d, ", ReadAt<int32_t>(base, v.dataOffset + 4 * i));
+      for (uint32_t i = 0; i < v.dataLength / 4; ++i)
+        printf("%d, ", ReadAt<int32_t>(base, v.dataOffset + 4 * i));
       printf("]\n");
     } else if (v.type == VT_STRING) {
       printf("TYPE=VT_STRING\t\t");

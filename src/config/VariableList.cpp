@@ -232,8 +232,9 @@ bool FindInSegment(const unsigned char* base, uint32_t size, const Key& key, Var
   for (uint32_t i = 0; i < count; ++i) {
     VariableInfo r;
     memcpy(&r, base + kSegmentHeaderSize + kRecordSize * i, kRecordSize);
-    const bool match = byName ? strncmp(r.name, key.name, sizeof r.name) == 0 && strlen(key.name) < sizeof r.name
-                              : r.id == key.id;
+    const bool match = byName
+                           ? strncmp(r.name, key.name, sizeof r.name) == 0 && strlen(key.name) < sizeof r.name
+                           : r.id == key.id;
     if (match) {
       out = r;
       return true;
@@ -317,7 +318,8 @@ int AppendJson(const VariableInfo& info, const void* data, char** text) {
       break;
     }
     default:
-      ORVEX_LOG_ERR_AT("VariableListLib_GenJson", "VariableType=%d NotSupport\n", static_cast<int>(info.type));
+      ORVEX_LOG_ERR_AT("VariableListLib_GenJson", "VariableType=%d NotSupport\n",
+                       static_cast<int>(info.type));
       break;
   }
   OrvexMisc_AppendFormat(text, "}\n");
@@ -360,7 +362,8 @@ void DumpOne(const VariableInfo& info, const void* data) {
       printf("\tVariableType=VT_COORDINATE");
       printf("\tContent:\n\t");
       const uint32_t n = Elements(info, data, 8);
-      for (uint32_t i = 0; i < n; ++i) printf("Axis %d = (%d, %d)", static_cast<int>(i), IntAt(data, 2 * i), IntAt(data, 2 * i + 1));
+      for (uint32_t i = 0; i < n; ++i)
+        printf("Axis %d = (%d, %d)", static_cast<int>(i), IntAt(data, 2 * i), IntAt(data, 2 * i + 1));
       printf("\n");
       break;
     }
@@ -484,8 +487,8 @@ extern "C" int VariableListLib_InsertVariable(const char* name, uint32_t type, u
 extern "C" VariableInfo* VariableListLib_ParseVariable(SectionList* section) {
   if (section == nullptr) return nullptr;
   char sectionName[INILIB_NAME_SIZE];
-  snprintf(sectionName, sizeof sectionName, "%.*s", static_cast<int>(strnlen(section->name, INILIB_NAME_SIZE - 1)),
-           section->name);
+  snprintf(sectionName, sizeof sectionName, "%.*s",
+           static_cast<int>(strnlen(section->name, INILIB_NAME_SIZE - 1)), section->name);
   LocalVariable* v = NewLocal(sectionName);
   if (v == nullptr) {
     ORVEX_LOG_ERR("pVariableInfo Alloc Faile....\n");
@@ -712,7 +715,8 @@ extern "C" int VariableListLib_CheckValueRangeByID(uint32_t id1, uint32_t id2, c
   return CheckAgainst(v1, id2 != 0 ? &v2 : nullptr, value);
 }
 
-extern "C" int VariableListLib_CheckValueRangeByName(const char* name1, const char* name2, const void* value) {
+extern "C" int VariableListLib_CheckValueRangeByName(const char* name1, const char* name2,
+                                                     const void* value) {
   orvex::config::VariableRef v1, v2;
   if (!RefByName(name1, v1, __func__)) return -1;
   if (name2 != nullptr && !RefByName(name2, v2, __func__)) return -1;

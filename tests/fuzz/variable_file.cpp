@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case VT_ASSIGN_STRING:
         for (uint32_t i = 0; i < v->elementCount; ++i) {
-          if (static_cast<const char*>(block)[size_t{v->elementLength} * i + v->elementLength - 1] != '\0') abort();
+          if (static_cast<const char*>(block)[size_t{v->elementLength} * i + v->elementLength - 1] != '\0')
+            abort();
         }
         break;
       case VT_ASSIGN_INTEGER:
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orvex::varlist::AppendJson(*v, block, &json);
     free(json);
     const int32_t probe = 0;
-    orvex::varlist::CheckAgainst(ref, nullptr, v->type == VT_ASSIGN_INTEGER ? static_cast<const void*>(&probe) : "ab");
+    orvex::varlist::CheckAgainst(ref, nullptr,
+                                 v->type == VT_ASSIGN_INTEGER ? static_cast<const void*>(&probe) : "ab");
     VariableListLib_FreeVariable(v);
   }
   inilib_freeIniList(list);

@@ -46,7 +46,9 @@ uint32_t U32(const std::vector<unsigned char>& b, size_t off) {
   return v;
 }
 
-std::string Text(const std::vector<unsigned char>& b, size_t off) { return reinterpret_cast<const char*>(b.data() + off); }
+std::string Text(const std::vector<unsigned char>& b, size_t off) {
+  return reinterpret_cast<const char*>(b.data() + off);
+}
 
 // The text of a variable looked up by name through the public interface.
 std::string VariableText(const char* name) {
@@ -76,10 +78,10 @@ TEST(Loader, EmptyCatalogueBuildsAllThreeSegments) {
 
   const auto def = ReadSegment("SHM_SYSTEM_DEFAULT_CONFIG");
   ASSERT_EQ(def.size(), 16u);
-  EXPECT_EQ(U32(def, 0), 0u);   // ConfigCount
-  EXPECT_EQ(U32(def, 4), 0u);   // VariableCount
-  EXPECT_EQ(U32(def, 8), 16u);  // ConfigStartPos
-  EXPECT_EQ(U32(def, 12), 16u); // VariableStartPos = segment size
+  EXPECT_EQ(U32(def, 0), 0u);    // ConfigCount
+  EXPECT_EQ(U32(def, 4), 0u);    // VariableCount
+  EXPECT_EQ(U32(def, 8), 16u);   // ConfigStartPos
+  EXPECT_EQ(U32(def, 12), 16u);  // VariableStartPos = segment size
 
   const auto cur = ReadSegment("SHM_SYSTEM_CONFIG");
   EXPECT_EQ(cur, std::vector<unsigned char>(356, 0));
@@ -100,7 +102,8 @@ TEST(Loader, EmptyCatalogueBuildsAllThreeSegments) {
     EXPECT_EQ(U32(vars, rec + 76), 1u);
     ASSERT_EQ(U32(vars, rec + 80), expectedData);
     EXPECT_EQ(Text(vars, expectedData), set.text);
-    for (uint32_t p = length; p < orvex::varlist::PaddedSize(length); ++p) EXPECT_EQ(vars[expectedData + p], 0);
+    for (uint32_t p = length; p < orvex::varlist::PaddedSize(length); ++p)
+      EXPECT_EQ(vars[expectedData + p], 0);
     expectedData += orvex::varlist::PaddedSize(length);
   }
   EXPECT_EQ(vars.size(), expectedData);
@@ -157,8 +160,10 @@ TEST(VariableList, LookupsChecksJsonAndDumpOfThePublishedList) {
   EXPECT_EQ(VariableListLib_CheckValueRangeByName("Nope", nullptr, "abc"), -1);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("|VariableListLib_CheckValueRangeByID|"), std::string::npos) << err;
-  EXPECT_NE(err.find("|Error]ID[99] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"), std::string::npos) << err;
-  EXPECT_NE(err.find("|Error]VarName[Nope] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"), std::string::npos)
+  EXPECT_NE(err.find("|Error]ID[99] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("|Error]VarName[Nope] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"),
+            std::string::npos)
       << err;
 
   char* json = nullptr;
@@ -178,18 +183,20 @@ TEST(VariableList, LookupsChecksJsonAndDumpOfThePublishedList) {
   VariableListLib_Dump();
   const std::string dump = testing::internal::GetCapturedStdout();
   EXPECT_NE(dump.find("Name=BasicString ID=13398 "), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\tElementLength=11\n\tElementCount=1\n\tVariableType=VT_STRING\tContent:\n\t0123456789"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find("\tElementLength=11\n\tElementCount=1\n\tVariableType=VT_STRING\tContent:\n\t0123456789"),
+      std::string::npos)
       << dump;
 }
 
 TEST(VariableList, DefinitionFilesOverrideAndAdd) {
-  ASSERT_TRUE(WriteFile("/userdisk/VariableList.ini",
-                        "[HexString]\nType=VT_STRING\nContent=0123456789abcdef\n"
-                        "[NumberValidString]\nType=VT_ASSIGN_INTEGER\nContent=1,2\n"
-                        "[Levels]\nType=VT_ASSIGN_INTEGER_HEX\nContent=1f,a0\n"
-                        "[Broken]\nContent=x\n"
-                        "[Modes]\nType=VT_ASSIGN_STRING\nCount=3\nMaxLength=5\nContent1=day\nContent3=night\n"));
+  ASSERT_TRUE(
+      WriteFile("/userdisk/VariableList.ini",
+                "[HexString]\nType=VT_STRING\nContent=0123456789abcdef\n"
+                "[NumberValidString]\nType=VT_ASSIGN_INTEGER\nContent=1,2\n"
+                "[Levels]\nType=VT_ASSIGN_INTEGER_HEX\nContent=1f,a0\n"
+                "[Broken]\nContent=x\n"
+                "[Modes]\nType=VT_ASSIGN_STRING\nCount=3\nMaxLength=5\nContent1=day\nContent3=night\n"));
   ASSERT_TRUE(WriteFile("/mnt/orvex_config/VariableList.ini",
                         "[Levels]\nType=VT_ASSIGN_INTEGER\nContent=5,-6\n"
                         "[Modes]\nType=VT_STRING\nContent=x\n"
@@ -204,8 +211,10 @@ TEST(VariableList, DefinitionFilesOverrideAndAdd) {
     const char* name;
     uint32_t id;
     uint32_t type;
-  } want[] = {{"HexString", 13398 + 13, VT_STRING},       {"NumberValidString", 13398 + 3, VT_STRING},
-              {"Levels", 13414, VT_ASSIGN_INTEGER},       {"Modes", 13415, VT_ASSIGN_STRING},
+  } want[] = {{"HexString", 13398 + 13, VT_STRING},
+              {"NumberValidString", 13398 + 3, VT_STRING},
+              {"Levels", 13414, VT_ASSIGN_INTEGER},
+              {"Modes", 13415, VT_ASSIGN_STRING},
               {"Extra", 13416, VT_STRING}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.name);
@@ -284,13 +293,27 @@ TEST(Builder, TestCatalogueReadBackByteByByte) {
   } defs[] = {
       {alpha + 12, 0x1, "alpha", "", 0x1000, 0, 0x3, {0, 0, 0, 0}, 0},
       {alpha + 12 + 176, 0x2, "port", "81", 0x1001, VT_INTEGER, 0x3, {1, 65535, 0, 0}, 0x00030003},
-      {alpha + 12 + 352, 0x2, "name", "cam", 0x1002, VT_STRING, 0x3,
-       {1, 31, static_cast<int32_t>(basic.id), static_cast<int32_t>(extra.id)}, 0x00030003},
+      {alpha + 12 + 352,
+       0x2,
+       "name",
+       "cam",
+       0x1002,
+       VT_STRING,
+       0x3,
+       {1, 31, static_cast<int32_t>(basic.id), static_cast<int32_t>(extra.id)},
+       0x00030003},
       {alpha + 12 + 528, 0x2, "secret", "hunter2", 0x1003, VT_PASSWORD, 0x3, {0, 0, 0, 0}, 0x00030003},
       {alpha + 12 + 704, 0x2, "token", "tok-en", 0x1004, VT_STRING, 0x23, {0, 0, 0, 0}, 0x00030003},
       {alpha + 12 + 880, 0x2, "late", "L", 0x1005, VT_STRING, 0x3, {0, 0, 0, 0}, 0x00030003},
       {beta + 12, 0x1, "beta", "", 0x2000, 0, 0x3, {0, 0, 0, 0}, 0},
-      {beta + 12 + 176, 0x14, "mode", "night", 0x2001, VT_ASSIGN_STRING, 0x3, {static_cast<int32_t>(mode.id), 0, 0, 0},
+      {beta + 12 + 176,
+       0x14,
+       "mode",
+       "night",
+       0x2001,
+       VT_ASSIGN_STRING,
+       0x3,
+       {static_cast<int32_t>(mode.id), 0, 0, 0},
        0x00030003},
       {gamma + 12, 0x1, "gamma", "", 0x3000, 0, 0x3, {0, 0, 0, 0}, 0},
   };
@@ -341,9 +364,10 @@ TEST(Builder, TestCatalogueReadBackByteByByte) {
     const char* name;
     const char* value;
     uint32_t next;
-  } want[] = {{0x1, 0x3, "alpha", "", 6},         {0x2, 0x3, "port", "81", 0},       {0x2, 0x3, "name", "cam", 0},
-              {0x2, 0x3, "secret", "hunter2", 0}, {0x2, 0x23, "token", "tok-en", 0}, {0x2, 0x3, "late", "L", 0},
-              {0x1, 0x3, "beta", "", 8},          {0x14, 0x3, "mode", "night", 0},   {0x1, 0x3, "gamma", "", 0}};
+  } want[] = {
+      {0x1, 0x3, "alpha", "", 6},         {0x2, 0x3, "port", "81", 0},       {0x2, 0x3, "name", "cam", 0},
+      {0x2, 0x3, "secret", "hunter2", 0}, {0x2, 0x23, "token", "tok-en", 0}, {0x2, 0x3, "late", "L", 0},
+      {0x1, 0x3, "beta", "", 8},          {0x14, 0x3, "mode", "night", 0},   {0x1, 0x3, "gamma", "", 0}};
   for (size_t i = 0; i < 9; ++i) {
     SCOPED_TRACE(want[i].name);
     ConfigRecord r;
@@ -359,15 +383,17 @@ TEST(Builder, TestCatalogueReadBackByteByByte) {
 
   // The dump shows the layout and hides secrets.
   const std::string& out = run.out;
-  EXPECT_NE(out.find("ConfigCount=3 VariableCount=3 ConfigStartPos=16 VariableStartPos=" + std::to_string(varStart) +
-                     "\n"),
+  EXPECT_NE(out.find("ConfigCount=3 VariableCount=3 ConfigStartPos=16 VariableStartPos=" +
+                     std::to_string(varStart) + "\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("[0] 6  28  " + std::to_string(beta) + "\n[alpha] ItemCount=6 ID=00001000\n"
+  EXPECT_NE(out.find("[0] 6  28  " + std::to_string(beta) +
+                     "\n[alpha] ItemCount=6 ID=00001000\n"
                      "\tport Default=81 ID=00001001\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("\tsecret Default=*** ID=00001003\n\ttoken Default=*** ID=00001004\n"), std::string::npos)
+  EXPECT_NE(out.find("\tsecret Default=*** ID=00001003\n\ttoken Default=*** ID=00001004\n"),
+            std::string::npos)
       << out;
   EXPECT_EQ(out.find("hunter2"), std::string::npos);
   EXPECT_EQ(out.find("tok-en"), std::string::npos);

@@ -47,7 +47,8 @@ int RegisterBroken(SystemConfig&) { return -1; }
 
 int AddAlpha(SystemConfig& cfg) {
   ConfigItemDef records[] = {Header("alpha"), Item("port", "80", VT_INTEGER), Item("name", "cam", VT_STRING),
-                             Item("secret", "hunter2", VT_PASSWORD), Item("token", "tok-en", VT_STRING, 0x23)};
+                             Item("secret", "hunter2", VT_PASSWORD),
+                             Item("token", "tok-en", VT_STRING, 0x23)};
   records[1].params[0] = 1;
   records[1].params[1] = 65535;
   records[2].params[0] = 1;
@@ -92,10 +93,12 @@ int AddSingle(SystemConfig& cfg) {
 }
 
 constexpr orvex::catalogue::CatalogueStep kRegistrations[] = {{"RegVariable_TestMode", RegisterTestMode}};
-constexpr orvex::catalogue::CatalogueStep kFailingRegistrations[] = {{"RegVariable_TestMode", RegisterTestMode},
-                                                                     {"RegVariable_Broken", RegisterBroken}};
-constexpr orvex::catalogue::CatalogueStep kAreas[] = {{"alpha", AddAlpha},   {"beta", AddBeta},
-                                                      {"gamma", AddGamma},   {"overlay", Overlay},
+constexpr orvex::catalogue::CatalogueStep kFailingRegistrations[] = {
+    {"RegVariable_TestMode", RegisterTestMode}, {"RegVariable_Broken", RegisterBroken}};
+constexpr orvex::catalogue::CatalogueStep kAreas[] = {{"alpha", AddAlpha},
+                                                      {"beta", AddBeta},
+                                                      {"gamma", AddGamma},
+                                                      {"overlay", Overlay},
                                                       {"variables", BuilderVariables}};
 constexpr orvex::catalogue::CatalogueStep kSingle[] = {{"single", AddSingle}};
 

@@ -86,7 +86,7 @@ TEST(AddDefaultConfig, IdsFollowSectionAndInsertionOrder) {
     const char* section;
     const char* item;
     uint32_t id;
-  } want[] = {{"alpha", nullptr, 1 * 4096}, {"alpha", "a1", 4097}, {"alpha", "a2", 4098},
+  } want[] = {{"alpha", nullptr, 1 * 4096}, {"alpha", "a1", 4097},       {"alpha", "a2", 4098},
               {"alpha", "a3", 4099},        {"beta", nullptr, 2 * 4096}, {"beta", "b1", 8193}};
   for (const auto& w : want) {
     SCOPED_TRACE(w.item != nullptr ? w.item : w.section);
@@ -240,8 +240,11 @@ TEST(SegmentLayout, DefaultAndCurrentSegments) {
     const char* name;
     const char* value;
     uint32_t next;
-  } want[] = {{0x1, 0x3, "first", "", 3},  {0x2, 0x3, "one", "1", 0},   {0x2, 0x3, "two", "22", 0},
-              {0x1, 0x1, "second", "", 0}, {0x4, 0x3, "three", "abc", 0}};
+  } want[] = {{0x1, 0x3, "first", "", 3},
+              {0x2, 0x3, "one", "1", 0},
+              {0x2, 0x3, "two", "22", 0},
+              {0x1, 0x1, "second", "", 0},
+              {0x4, 0x3, "three", "abc", 0}};
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(want[i].name);
     ConfigRecord r;

@@ -73,27 +73,68 @@ TEST(ParseVariable, AcceptedDefinitions) {
   } cases[] = {
       {"character set", "[Set]\nType=VT_STRING\nContent=abc\n", VT_STRING, 4, {"abc"}, {}},
       {"empty character set", "[Set]\nType=VT_STRING\nContent=\n", VT_STRING, 1, {""}, {}},
-      {"decimal list", "[L]\nType=VT_ASSIGN_INTEGER\nContent=1,-2,30\n", VT_ASSIGN_INTEGER, 4, {}, {1, -2, 30}},
+      {"decimal list",
+       "[L]\nType=VT_ASSIGN_INTEGER\nContent=1,-2,30\n",
+       VT_ASSIGN_INTEGER,
+       4,
+       {},
+       {1, -2, 30}},
       {"atoi reading", "[L]\nType=VT_ASSIGN_INTEGER\nContent= 7x,12\n", VT_ASSIGN_INTEGER, 4, {}, {7, 12}},
-      {"empty pieces skipped", "[L]\nType=VT_ASSIGN_INTEGER\nContent=1,,2,\n", VT_ASSIGN_INTEGER, 4, {}, {1, 2}},
-      {"hexadecimal list", "[L]\nType=VT_ASSIGN_INTEGER_HEX\nContent=1f,a0\n", VT_ASSIGN_INTEGER, 4, {}, {31, 160}},
-      {"hexadecimal all ones", "[L]\nType=VT_ASSIGN_INTEGER_HEX\nContent=ffffffff,0x10\n", VT_ASSIGN_INTEGER, 4, {},
+      {"empty pieces skipped",
+       "[L]\nType=VT_ASSIGN_INTEGER\nContent=1,,2,\n",
+       VT_ASSIGN_INTEGER,
+       4,
+       {},
+       {1, 2}},
+      {"hexadecimal list",
+       "[L]\nType=VT_ASSIGN_INTEGER_HEX\nContent=1f,a0\n",
+       VT_ASSIGN_INTEGER,
+       4,
+       {},
+       {31, 160}},
+      {"hexadecimal all ones",
+       "[L]\nType=VT_ASSIGN_INTEGER_HEX\nContent=ffffffff,0x10\n",
+       VT_ASSIGN_INTEGER,
+       4,
+       {},
        {-1, 16}},
-      {"decimal clamped", "[L]\nType=VT_ASSIGN_INTEGER\nContent=99999999999,-99999999999\n", VT_ASSIGN_INTEGER, 4,
-       {}, {INT32_MAX, INT32_MIN}},
+      {"decimal clamped",
+       "[L]\nType=VT_ASSIGN_INTEGER\nContent=99999999999,-99999999999\n",
+       VT_ASSIGN_INTEGER,
+       4,
+       {},
+       {INT32_MAX, INT32_MIN}},
       {"string list with a hole",
-       "[S]\nType=VT_ASSIGN_STRING\nCount=3\nMaxLength=5\nContent1=a\nContent3=ccccc\n", VT_ASSIGN_STRING, 6,
-       {"a", "ccccc"}, {}},
+       "[S]\nType=VT_ASSIGN_STRING\nCount=3\nMaxLength=5\nContent1=a\nContent3=ccccc\n",
+       VT_ASSIGN_STRING,
+       6,
+       {"a", "ccccc"},
+       {}},
       {"string list in number order, first duplicate wins",
        "[S]\nType=VT_ASSIGN_STRING\nCount=3\nMaxLength=3\nContent2=two\nContent1=one\nContent2=xx\n",
-       VT_ASSIGN_STRING, 4, {"one", "two"}, {}},
+       VT_ASSIGN_STRING,
+       4,
+       {"one", "two"},
+       {}},
       {"numbers beyond Count and non-canonical numbers ignored",
-       "[S]\nType=VT_ASSIGN_STRING\nCount=2\nMaxLength=4\nContent01=zero\nContent3=c\nContent2=b\nContent+1=p\n",
-       VT_ASSIGN_STRING, 5, {"b"}, {}},
-      {"huge Count stays cheap", "[S]\nType=VT_ASSIGN_STRING\nCount=2000000000\nMaxLength=2\nContent1999999999=z\n",
-       VT_ASSIGN_STRING, 3, {"z"}, {}},
-      {"negative Count gives no strings", "[S]\nType=VT_ASSIGN_STRING\nCount=-1\nMaxLength=2\nContent1=z\n",
-       VT_ASSIGN_STRING, 3, {}, {}},
+       "[S]\nType=VT_ASSIGN_STRING\nCount=2\nMaxLength=4\nContent01=zero\nContent3=c\nContent2=b\nContent+1="
+       "p\n",
+       VT_ASSIGN_STRING,
+       5,
+       {"b"},
+       {}},
+      {"huge Count stays cheap",
+       "[S]\nType=VT_ASSIGN_STRING\nCount=2000000000\nMaxLength=2\nContent1999999999=z\n",
+       VT_ASSIGN_STRING,
+       3,
+       {"z"},
+       {}},
+      {"negative Count gives no strings",
+       "[S]\nType=VT_ASSIGN_STRING\nCount=-1\nMaxLength=2\nContent1=z\n",
+       VT_ASSIGN_STRING,
+       3,
+       {},
+       {}},
       {"unknown type", "[U]\nType=VT_FOO\nContent=1\n", VT_NONE, 0, {}, {}},
   };
   for (const auto& c : cases) {
@@ -275,7 +316,8 @@ Var Strings(std::vector<std::string> strings, uint32_t width) {
   v.info.elementLength = width;
   v.info.elementCount = static_cast<uint32_t>(strings.size());
   v.data.assign(size_t{width} * strings.size(), '\0');
-  for (size_t i = 0; i < strings.size(); ++i) memcpy(v.data.data() + width * i, strings[i].data(), strings[i].size());
+  for (size_t i = 0; i < strings.size(); ++i)
+    memcpy(v.data.data() + width * i, strings[i].data(), strings[i].size());
   return v;
 }
 
@@ -341,7 +383,8 @@ std::string Json(const Var& v, std::string* err = nullptr) {
 TEST(Json, EachTypeAsLiteralLines) {
   EXPECT_EQ(Json(Ints({1, 2})), "{\n\"type\":\"VT_ASSIGN_INTEGER\",\n\"arg\":[\n1, 2]\n}\n");
   EXPECT_EQ(Json(Ints({})), "{\n\"type\":\"VT_ASSIGN_INTEGER\",\n\"arg\":[\n]\n}\n");
-  EXPECT_EQ(Json(Strings({"a", "bc"}, 3)), "{\n\"type\":\"VT_ASSIGN_STRING\",\n\"arg\":[\n\"a\", \"bc\"]\n}\n");
+  EXPECT_EQ(Json(Strings({"a", "bc"}, 3)),
+            "{\n\"type\":\"VT_ASSIGN_STRING\",\n\"arg\":[\n\"a\", \"bc\"]\n}\n");
   // Character sets are not escaped.
   EXPECT_EQ(Json(Text("\"_.@-")), "{\n\"type\":\"VT_STRING\",\n\"arg\":[\n\"\"_.@-\"]\n}\n");
   Var coord = Ints({0, 1});
@@ -370,8 +413,9 @@ TEST(Dump, ArrayFormsAndCoordinates) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.substr(0, out.find(' ')), "Name=Area");
   EXPECT_NE(out.find(" ID=13400 "), std::string::npos);
-  const std::string tail = "\tElementLength=8\n\tElementCount=2\n\tVariableType=VT_COORDINATE\tContent:\n\t"
-                           "Axis 0 = (0, 10)Axis 1 = (-5, 5)\n";
+  const std::string tail =
+      "\tElementLength=8\n\tElementCount=2\n\tVariableType=VT_COORDINATE\tContent:\n\t"
+      "Axis 0 = (0, 10)Axis 1 = (-5, 5)\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }
