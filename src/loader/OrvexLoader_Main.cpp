@@ -8,9 +8,11 @@
 #include <new>
 
 #include "common/Log.h"
+#include "config/ConfigImport.h"
 #include "config/SystemConfig.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
+#include "orvex/SystemConfigLib.h"
 
 namespace {
 
@@ -37,13 +39,14 @@ void BuildConfiguration() {
   auto* config = new (std::nothrow) SystemConfig();
   if (config == nullptr) return;
   if (config->Initial() < 0) {
-    // The builder is not released on this path; the loader goes on.
     printf("SystemConfig Initial Fail...");
     fflush(stdout);
+    // Released all the same: nothing of it is used any more, and the
+    // destructor only undoes what Initial managed to do.
+    delete config;
     return;
   }
-  // Import of the stored configuration (ExportSystemConfigFile) goes here,
-  // while the builder still holds the catalogue.
+  ExportSystemConfigFile();
   delete config;
 }
 
@@ -73,8 +76,8 @@ int main() {
 
   BuildConfiguration();
 
-  // Reader side: SystemConfigLib_Initial with the loader's task, then
-  // SystemConfigLib_Detach, goes here.
+  SystemConfigLib_Initial(&task);
+  SystemConfigLib_Detach();
 
   if (ResourceManagerLib_UnRegisterTask(&task) < 0) {
     printf("[OrvexLoader] UnRegister Fail....");
