@@ -8,10 +8,12 @@
 #include <new>
 
 #include "common/Log.h"
+#include "loader/Loader.h"
 #include "config/ConfigImport.h"
 #include "config/SystemConfig.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
+#include "orvex/OrvexLoader.h"
 #include "orvex/SystemConfigLib.h"
 
 namespace {
@@ -35,9 +37,10 @@ void FillText(char* field, size_t size, const char* text) {
 
 // Builds the configuration database. Its outcome does not change the
 // loader's exit status.
-void BuildConfiguration() {
+void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
   auto* config = new (std::nothrow) SystemConfig();
   if (config == nullptr) return;
+  if (catalogue != nullptr) config->SetCatalogue(catalogue->registrations, catalogue->areas);
   if (config->Initial() < 0) {
     printf("SystemConfig Initial Fail...");
     fflush(stdout);
@@ -52,7 +55,9 @@ void BuildConfiguration() {
 
 }  // namespace
 
-int main() {
+namespace orvex::loader {
+
+int Run(const Catalogue* catalogue) {
   TaskRecord task{};
   FillText(task.name, sizeof task.name, "OrvexLoader");
   FillText(task.version, sizeof task.version, "V1.0");
@@ -74,7 +79,7 @@ int main() {
     return -1;
   }
 
-  BuildConfiguration();
+  BuildConfiguration(catalogue);
 
   SystemConfigLib_Initial(&task);
   SystemConfigLib_Detach();
@@ -86,3 +91,7 @@ int main() {
   }
   return 1;
 }
+
+}  // namespace orvex::loader
+
+extern "C" int OrvexLoader_Main(void) { return orvex::loader::Run(nullptr); }

@@ -113,13 +113,13 @@ class Session {
   // Changing needs the whole interface (ControlCenter's queue and the lock);
   // reading only needs the segments.
   bool Open(bool forChanges) {
-    if (ShmFunc_initConfigShareMemory(nullptr) == 0) {
-      full_ = true;
-      return ShmFunc_getConfigShareMemory() != nullptr;
+    if (!forChanges) return ShmFunc_openSegments() == 0 && ShmFunc_getConfigShareMemory() != nullptr;
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) {
+      ShmFunc_endConfigShareMemory();
+      return false;
     }
-    ShmFunc_endConfigShareMemory();
-    if (forChanges) return false;
-    return ShmFunc_openSegments() == 0 && ShmFunc_getConfigShareMemory() != nullptr;
+    full_ = true;
+    return ShmFunc_getConfigShareMemory() != nullptr;
   }
   ~Session() {
     if (full_) ShmFunc_endConfigShareMemory();
