@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/StandIn.h"
 #include "common/Log.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
@@ -56,8 +57,6 @@ namespace {
 
 constexpr size_t kExtensionMax = SHMFUNC_EXT_DATA_SIZE;
 
-volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 std::string Field(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
 
@@ -143,7 +142,7 @@ class ControlCenter {
   }
 
   void Serve(const char* controlPath, const char* requestsPath) {
-    while (!g_stop) {
+    while (!orvex::sim::g_stop) {
       ControlCenterRequest msg{};
       const ssize_t n = msgrcv(queue_, &msg, sizeof msg.body, static_cast<long>(task_.taskNumber), MSG_NOERROR);
       if (n < 0) {
@@ -214,7 +213,7 @@ class ControlCenter {
 
   void Send(void* msg, size_t size) {
     while (msgsnd(queue_, msg, size, 0) < 0) {
-      if (errno != EINTR || g_stop) {
+      if (errno != EINTR || orvex::sim::g_stop) {
         ORVEX_LOG_ERR("send failed: %s\n", strerror(errno));
         return;
       }
@@ -286,29 +285,15 @@ int main(int argc, char** argv) {
   const char* ready_file = nullptr;
   const char* control = "/tmp/simcam/ControlCenter.ctl";
   const char* requests = "/tmp/simcam/ControlCenter.requests";
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
-      ready_file = argv[++i];
-    } else if (strcmp(argv[i], "--control") == 0 && i + 1 < argc) {
-      control = argv[++i];
-    } else if (strcmp(argv[i], "--requests") == 0 && i + 1 < argc) {
-      requests = argv[++i];
-    } else {
-      fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]\n");
-      return 2;
-    }
+  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--control", &control}, {"--requests", &requests}})) {
+    fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]\n");
+    return 2;
   }
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;  // no SA_RESTART: the receive must return to see the stop
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  orvex::sim::InstallStopHandlers();
 
   ControlCenter cc;
   if (!cc.Start()) return 1;
-  if (ready_file != nullptr) {
-    const int fd = open(ready_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) close(fd);
-  }
+  orvex::sim::MarkReady(ready_file);
   cc.Serve(control, requests);
   return 0;
 }

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "../common/StandIn.h"
 #include "common/Log.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SysLogLib.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 // A fixed-size text field as a bounded string (the record may come from any
 // process; never read past the field).
@@ -67,22 +66,11 @@ int main(int argc, char** argv) {
   const char* ready_file = nullptr;
   const char* records_path = "/tmp/simcam/Syslog.records";
   const char* raw_path = "/tmp/simcam/Syslog.raw";
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
-      ready_file = argv[++i];
-    } else if (strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
-      records_path = argv[++i];
-    } else if (strcmp(argv[i], "--raw") == 0 && i + 1 < argc) {
-      raw_path = argv[++i];
-    } else {
-      fprintf(stderr, "usage: Syslog [--ready-file PATH] [--records PATH] [--raw PATH]\n");
-      return 2;
-    }
+  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--records", &records_path}, {"--raw", &raw_path}})) {
+    fprintf(stderr, "usage: Syslog [--ready-file PATH] [--records PATH] [--raw PATH]\n");
+    return 2;
   }
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;  // no SA_RESTART: the receive must return to see the stop
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  orvex::sim::InstallStopHandlers();
 
   TaskRecord task{};
   strncpy(task.name, "Syslog", sizeof task.name - 1);
@@ -105,13 +93,10 @@ int main(int argc, char** argv) {
   FILE* raw = fopen(raw_path, "ab");
   if (records == nullptr || raw == nullptr) ORVEX_LOG_ERR("cannot open the record files: %s\n", strerror(errno));
 
-  if (ready_file != nullptr) {
-    const int fd = open(ready_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) close(fd);
-  }
+  orvex::sim::MarkReady(ready_file);
   ORVEX_LOG_INFO("draining SysLogAppMsg (id %d)\n", queue);
 
-  while (!g_stop) {
+  while (!orvex::sim::g_stop) {
     SysLogMessage msg{};
     const ssize_t n = msgrcv(queue, &msg, sizeof msg.record, 0, MSG_NOERROR);
     if (n < 0) {

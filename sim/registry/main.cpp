@@ -26,6 +26,7 @@
 #include <map>
 #include <string>
 
+#include "../common/StandIn.h"
 #include "common/Log.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SocWrapLib.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-volatile sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
 
 // First task number handed out: far from the message types 1 and 2 that the
 // registry and change-request protocols use.
@@ -72,7 +71,7 @@ class Registry {
 
   void Serve() {
     WriteState();
-    while (!g_stop) {
+    while (!orvex::sim::g_stop) {
       RegistryMessage msg{};
       const ssize_t n = msgrcv(msg_id_, &msg, sizeof msg.body, REGISTRY_REQUEST_TYPE, MSG_NOERROR);
       if (n < 0) {
@@ -136,7 +135,7 @@ class Registry {
     if (msg.body.replyType == 0) return;  // the sender wants no reply
     msg.type = static_cast<long>(msg.body.replyType);
     while (msgsnd(msg_id_, &msg, static_cast<size_t>(size), 0) < 0) {
-      if (errno != EINTR || g_stop) {
+      if (errno != EINTR || orvex::sim::g_stop) {
         ORVEX_LOG_ERR("reply failed: %s\n", strerror(errno));
         return;
       }
@@ -312,28 +311,16 @@ class Registry {
 int main(int argc, char** argv) {
   const char* ready_file = nullptr;
   const char* state_file = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--ready-file") == 0 && i + 1 < argc) {
-      ready_file = argv[++i];
-    } else if (strcmp(argv[i], "--state-file") == 0 && i + 1 < argc) {
-      state_file = argv[++i];
-    } else {
-      fprintf(stderr, "usage: registry [--ready-file PATH] [--state-file PATH]\n");
-      return 2;
-    }
+  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--state-file", &state_file}})) {
+    fprintf(stderr, "usage: registry [--ready-file PATH] [--state-file PATH]\n");
+    return 2;
   }
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;  // no SA_RESTART: the receive must return to see the stop
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
+  orvex::sim::InstallStopHandlers();
 
   Registry registry;
   registry.set_state_file(state_file);
   if (!registry.Start()) return 1;
-  if (ready_file != nullptr) {
-    const int fd = open(ready_file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) close(fd);
-  }
+  orvex::sim::MarkReady(ready_file);
   registry.Serve();
   return 0;
 }

@@ -130,14 +130,15 @@ void InspectMarks(bool& changed, bool& logged) {
 }
 
 // Polls for a message of `type` every 100 ms. Returns the bytes received or
-// -1 on a receive error other than "no message".
-int PollReceive(int queue, long type, void* buffer, int size, bool logWaiting) {
+// -1 on a receive error other than "no message". With `waitingFunc` each
+// empty poll is logged under that function's name.
+int PollReceive(int queue, long type, void* buffer, int size, const char* waitingFunc) {
   for (;;) {
     const int n = ReceiveMSGBuffer(queue, type, buffer, size, IPC_NOWAIT | MSG_NOERROR);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno != ENOMSG) return -1;
-    if (logWaiting) ORVEX_LOG_ERR("Wait Reply Ext Message...%d\n", n);
+    if (waitingFunc != nullptr) ORVEX_LOG_ERR_AT(waitingFunc, "Wait Reply Ext Message...%d\n", n);
     usleep(kPollMicros);
   }
 }
@@ -154,7 +155,9 @@ uint32_t ControlCenterType() {
   return st.controlCenter.taskNumber;
 }
 
-int HandOver(ShmFuncRequestBlock* request, bool wait) {
+// The hand-over of the startProcess family; `func` names the public
+// operation in its log lines.
+int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
   auto& st = Module();
   if (st.pendingError != 0) {
     if (request != nullptr) {
@@ -188,7 +191,7 @@ int HandOver(ShmFuncRequestBlock* request, bool wait) {
     }
     const uint32_t myType = st.task != nullptr ? st.task->taskNumber : 0;
     msg.body.replyType = wait ? myType : 0;
-    ORVEX_LOG_INFO("-----2 g_ControlCenterControlQueue.ID=%d\n", QueueId());
+    ORVEX_LOG_INFO_AT(func, "-----2 g_ControlCenterControlQueue.ID=%d\n", QueueId());
     if (msg.type <= 0 || TransmitMSGBuffer(QueueId(), &msg, sizeof msg.body, IPC_NOWAIT) != 0) {
       result = -1;
     } else if (wait) {
@@ -197,7 +200,7 @@ int HandOver(ShmFuncRequestBlock* request, bool wait) {
         // Received with room for more than a reply, so that a longer message
         // is recognised (and dropped) instead of being cut to reply size.
         memset(&ext, 0, sizeof ext);
-        const int n = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, false);
+        const int n = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, nullptr);
         if (n < 0) {
           result = -1;
           break;
@@ -206,9 +209,9 @@ int HandOver(ShmFuncRequestBlock* request, bool wait) {
         memcpy(&reply.body, ext.data, sizeof reply.body);
         result = reply.body.result;
         if (reply.body.extensionLength != 0) {
-          ORVEX_LOG_INFO("-------------Wait Message Content\n");
+          ORVEX_LOG_INFO_AT(func, "-------------Wait Message Content\n");
           memset(&ext, 0, sizeof ext);
-          const int m = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, true);
+          const int m = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, func);
           if (m < 0) {
             result = -1;
           } else {
@@ -345,11 +348,11 @@ extern "C" int ShmFunc_setConfigValueDefault(const char* section, const char* it
   return ShmFunc_startProcess();
 }
 
-extern "C" int ShmFunc_startProcess(void) { return HandOver(nullptr, true); }
+extern "C" int ShmFunc_startProcess(void) { return HandOver(__func__, nullptr, true); }
 
-extern "C" int ShmFunc_startProcess_NoWait(void) { return HandOver(nullptr, false); }
+extern "C" int ShmFunc_startProcess_NoWait(void) { return HandOver(__func__, nullptr, false); }
 
-extern "C" int ShmFunc_startProcessEx(ShmFuncRequestBlock* request) { return HandOver(request, true); }
+extern "C" int ShmFunc_startProcessEx(ShmFuncRequestBlock* request) { return HandOver(__func__, request, true); }
 
 extern "C" int ShmFunc_resetPendingError(void) {
   Module().pendingError = 0;
