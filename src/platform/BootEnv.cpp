@@ -126,6 +126,18 @@ bool ReadCopy(const char* path, uint8_t* image) {
   return DataCrc(image) == StoredCrc(image);
 }
 
+// A copy can pass its CRC check and still hold a list that runs to the end of
+// the data area without its empty entry (not written by this store or the
+// boot loader). Cut it there so that every walk, lookup and move stays inside
+// the area, and keep the CRC word true to the bytes held.
+void TerminateList() {
+  uint8_t* d = Data();
+  if (ListEnd() < kDataSize) return;
+  d[kDataSize - 2] = 0;
+  d[kDataSize - 1] = 0;
+  StoreCrc(g_ctx.image);
+}
+
 void InstallDefaults() {
   memset(Data(), 0, kDataSize);
   memcpy(Data(), default_environment, sizeof default_environment);
@@ -165,6 +177,7 @@ int Load() {
   // rather than reading the partition a second time.
   g_ctx.current = chosen;
   memcpy(g_ctx.image, chosen == 1 ? first.get() : second.get(), kImageSize);
+  TerminateList();
   g_ctx.validity = Validity::kValid;
   ParseDerived();
   return 0;
@@ -201,6 +214,19 @@ int SetEntry(const char* name, const char* value) {
     return -1;
   }
   uint8_t* d = Data();
+  // A value taken from the image itself (a getter's pointer) would be moved
+  // or overwritten by the removal below: work from a copy of it.
+  std::unique_ptr<char[]> own;
+  const auto at_addr = reinterpret_cast<uintptr_t>(value);
+  const auto img_addr = reinterpret_cast<uintptr_t>(g_ctx.image);
+  if (value != nullptr && at_addr >= img_addr && at_addr < img_addr + kImageSize) {
+    const size_t n = strnlen(value, img_addr + kImageSize - at_addr);
+    own.reset(new (std::nothrow) char[n + 1]);
+    if (!own) return -1;
+    memcpy(own.get(), value, n);
+    own[n] = '\0';
+    value = own.get();
+  }
   uint32_t end = ListEnd();
   const long at = FindEntry(name);
   if (at >= 0) {
@@ -211,9 +237,10 @@ int SetEntry(const char* name, const char* value) {
     end -= len;
     memset(d + end + 1, 0, kDataSize - end - 1);
   }
+  // A deletion and an entry that does not fit leave the parsed MAC and IP
+  // address as they were: only a stored value re-parses them.
   if (value == nullptr) {
     StoreCrc(g_ctx.image);
-    if (strcmp(name, "ethaddr") == 0 || strcmp(name, "ipaddr") == 0) ParseDerived();
     return 0;
   }
   const size_t nlen = strlen(name);
@@ -221,7 +248,6 @@ int SetEntry(const char* name, const char* value) {
   if (end + nlen + vlen + 3 > kDataSize) {
     Say("## Error: environment overflow, \"%s\" deleted\n", name);
     StoreCrc(g_ctx.image);
-    if (strcmp(name, "ethaddr") == 0 || strcmp(name, "ipaddr") == 0) ParseDerived();
     return 1;
   }
   uint8_t* out = d + end;

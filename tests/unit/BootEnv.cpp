@@ -490,8 +490,59 @@ TEST_F(BootEnvTest, MacAndIpFollowTheirVariables) {
   EXPECT_EQ(Get("ethaddr"), "de:ad:be:ef:00:01");
   ASSERT_EQ(BootEnv_Set("ipaddr", "10.0.0.2"), 0);
   EXPECT_EQ(be::IpAddress(), 0x0A000002u);
+  // Only a stored value re-parses them: a deletion leaves the bytes as they were.
   ASSERT_EQ(BootEnv_Set("ethaddr", nullptr), 0);
-  EXPECT_EQ(0, memcmp(mac, "\0\0\0\0\0\0", 6));
+  EXPECT_EQ(0, memcmp(mac, "\xde\xad\xbe\xef\x00\x01", 6));
+  ASSERT_EQ(BootEnv_Set("ipaddr", nullptr), 0);
+  EXPECT_EQ(be::IpAddress(), 0x0A000002u);
+}
+
+TEST_F(BootEnvTest, SetTakesItsValueFromTheImageItself) {
+  // A getter's pointer handed back to a setter: the removal of the old entry
+  // moves the bytes it points at.
+  WriteFile(mtd2_, MakeImage({"b=old", "a=hello", "c=x"}, 1));
+  char* p = nullptr;
+  ASSERT_EQ(BootEnv_Get("a", &p), 0);
+  ASSERT_EQ(BootEnv_Set("b", p), 0);
+  EXPECT_EQ(Get("b"), "hello");
+  ASSERT_EQ(BootEnv_Get("a", &p), 0);
+  ASSERT_EQ(BootEnv_Set("a", p), 0);  // the same variable
+  EXPECT_EQ(Get("a"), "hello");
+  ASSERT_EQ(BootEnv_GetFwVersion(0, &p), 0);
+  EXPECT_EQ(p, nullptr);
+  ASSERT_EQ(BootEnv_Get("c", &p), 0);
+  ASSERT_EQ(BootEnv_SetFwVersion(0, p), 0);
+  EXPECT_EQ(Get("fw_ver"), "x");
+}
+
+TEST_F(BootEnvTest, CopyWhoseListRunsToTheEndIsCutInsideTheArea) {
+  // CRC-valid images that no writer of this environment makes: one entry
+  // without its NUL filling the whole area, and one whose NUL is the last byte
+  // (no room for the empty entry that ends the list).
+  const std::string unterminated = "big=" + std::string(be::kDataSize - 4, 'v');
+  const std::string no_end_mark = "big=" + std::string(be::kDataSize - 5, 'v');
+  for (const std::string& entry : {unterminated, no_end_mark}) {
+    WriteFile(mtd2_, MakeImage({entry}, 1));
+    Restart();
+    char* v = nullptr;
+    ASSERT_EQ(BootEnv_Get("big", &v), 0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(strnlen(v, be::kDataSize), be::kDataSize - 6);
+    uint32_t crc = 0;
+    ASSERT_EQ(BootEnv_GetCrc(&crc), 0);
+    ASSERT_EQ(BootEnv_Save(), 0);  // the held image is consistent: its copy loads
+    EXPECT_TRUE(CrcOk(ReadFile(mtd3_)));
+    EXPECT_EQ(Le32(ReadFile(mtd3_)), crc);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BootEnv_Set("x", "1"), 1);  // the area is full
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(BootEnv_Set("big", "new"), 0);
+    EXPECT_EQ(BootEnv_Set("x", "1"), 0);
+    testing::internal::CaptureStdout();
+    BootEnv_Print();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "big=new\nx=1\n");
+  }
 }
 
 TEST_F(BootEnvTest, HexDumpFormat) {
