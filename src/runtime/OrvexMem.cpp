@@ -2,6 +2,7 @@
 #include "orvex/OrvexMem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -74,7 +75,10 @@ extern "C" void* OrvexMem_Malloc(uint32_t size, const char* file, const char* fu
   if (size == 0) return nullptr;
   Registry& reg = TheRegistry();
   std::lock_guard<std::mutex> lock(reg.mutex);
-  auto* block = static_cast<unsigned char*>(malloc(kFront + static_cast<size_t>(size) + 2));
+  // On a 32-bit target the frame of a size near 4 GiB does not fit size_t:
+  // that is a failed allocation, never a wrapped (tiny) one.
+  constexpr size_t kFrame = kFront + 2;
+  auto* block = size <= SIZE_MAX - kFrame ? static_cast<unsigned char*>(malloc(kFrame + size)) : nullptr;
   auto* rec = static_cast<OrvexMemRecord*>(calloc(1, sizeof(OrvexMemRecord)));
   if (block == nullptr || rec == nullptr) {
     ORVEX_LOG_ERR("Alloc Error...\n");

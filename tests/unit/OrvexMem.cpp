@@ -54,6 +54,19 @@ TEST_F(OrvexMemTest, ZeroSizeReturnsNullAndRecordsNothing) {
   EXPECT_TRUE(Blocks(List(0).out).empty());
 }
 
+// On a 32-bit target the guards and header push a size near 4 GiB past the
+// address space; that must fail as an allocation, not wrap to a tiny block.
+TEST_F(OrvexMemTest, SizeWhoseFrameCannotBeAddressedFails) {
+  if (sizeof(size_t) > sizeof(uint32_t)) GTEST_SKIP() << "every 32-bit size can be framed here";
+  for (const uint32_t size : {UINT32_MAX, UINT32_MAX - 1, UINT32_MAX - 8}) {
+    CaptureStderr();
+    EXPECT_EQ(OrvexMem_Malloc(size, "SystemConfig", "AddVariable", 1), nullptr) << size;
+    const std::string err = GetCapturedStderr();
+    EXPECT_NE(err.find("|Error]Alloc Error...\n"), std::string::npos) << err;
+  }
+  EXPECT_TRUE(Blocks(List(0).out).empty());
+}
+
 TEST_F(OrvexMemTest, RecordsOriginInAllocationOrderWithCutNames) {
   const std::string longFile(40, 'f');
   const std::string longFunc(70, 'g');
