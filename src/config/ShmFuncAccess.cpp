@@ -173,7 +173,7 @@ extern "C" int ShmFunc_getConfigFileContent(const char* section, const char* ite
   if (def != nullptr && record != nullptr) {
     if (def->valueType != VT_FILE) return SHMFUNC_VALUETYPE_NOT_EXIST;
     path = record->value;
-    ORVEX_LOG_ERR("%s %s FileName=[%s]\n", section, item, path);
+    ORVEX_LOG_ERR("%s %s FileName=[%s]\n", section, item, orvex::shmfunc::LoggableValue(path, def, record));
   } else {
     ORVEX_LOG_ERR("%s %s Not Exist.....Use Default File\n", section != nullptr ? section : "(null)",
                   item != nullptr ? item : "(null)");

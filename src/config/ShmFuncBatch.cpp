@@ -55,7 +55,13 @@ std::string FileMd5(const char* path) {
 }
 
 bool ValueChanges(const ConfigItemDef& def, const ConfigRecord& record, const char* value) {
-  if (def.valueType == VT_FILE) return FileMd5(record.value) != FileMd5(value);
+  if (def.valueType == VT_FILE) {
+    const std::string before = FileMd5(record.value);
+    const std::string after = FileMd5(value);
+    // Two unreadable files both have an empty digest: then the names decide,
+    // so that clearing the path of a missing file is still a change.
+    if (!before.empty() && !after.empty()) return before != after;
+  }
   return strncmp(record.value, value, sizeof record.value) != 0;
 }
 
@@ -160,6 +166,10 @@ uint32_t ControlCenterType() {
 int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
   auto& st = Module();
   if (st.pendingError != 0) {
+    // Refused as a whole: no mark of the batch may stay behind for a later
+    // batch (a value refused by ShmFunc_checkValueValid left the marks of the
+    // batch's earlier sets in place), and the block reports the refusal.
+    RefuseBatch(st.pendingError);
     if (request != nullptr) {
       memset(&request->result, 0, sizeof request->result + sizeof request->length + sizeof request->data);
       StoreResult(request, st.result.code, st.result.length, st.result.text);

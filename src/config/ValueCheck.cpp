@@ -297,6 +297,8 @@ struct CheckContext {
   const VariableSource& vars;
 
   bool AllowEmpty() const { return def.allowEmpty == 1; }
+  // The value as a log line may show it: never the value of a secret item.
+  const char* Shown(const char* value) const { return (def.access & CONFIG_ACCESS_SECRET) != 0 ? "***" : value; }
   int32_t P(int i) const { return def.params[i]; }
   bool Find(int32_t id, VariableRef& out) const {
     return id != 0 && vars.FindById(static_cast<uint32_t>(id), out);
@@ -549,11 +551,11 @@ int CheckPort(const CheckContext& c, int localSockType /* 0 for remote ports */)
   if (port < c.P(0) || port > c.P(1)) return SHMFUNC_INVALID_PORT;
   if (localSockType == 0) return 0;
   if (c.current != nullptr && c.text == c.current) return 0;
-  return TryBindLocalPort(localSockType, port, c.text.c_str());
+  return TryBindLocalPort(localSockType, port, c.Shown(c.text.c_str()));
 }
 
 int CheckFile(const CheckContext& c) {
-  ORVEX_LOG_INFO("File = %s\n", c.text.c_str());
+  ORVEX_LOG_INFO("File = %s\n", c.Shown(c.text.c_str()));
   if (c.text.empty()) return c.AllowEmpty() ? 0 : SHMFUNC_NOT_ALLOW_EMPTY;
   return access(c.text.c_str(), F_OK) == 0 ? 0 : SHMFUNC_FILE_NOT_EXIST;
 }

@@ -28,7 +28,8 @@ orvex::test::Catalogue TestCatalogue() {
       {Header("net"), Item("port", VT_INTEGER, "80", 1, 65535), Item("name", VT_STRING, "cam", 0, 103),
        Item("status", VT_STRING, "idle", 0, 32, CONFIG_FLAG_ITEM | CONFIG_FLAG_STATUS),
        Item("quiet", VT_BOOLEAN, "0", 0, 0, CONFIG_FLAG_ITEM, 0x83)},
-      {Header("files"), Item("cert", VT_FILE, "/userdisk/cert.pem"), Item("count", VT_INTEGER, "1", 0, 9)},
+      {Header("files"), Item("cert", VT_FILE, "/userdisk/cert.pem"), Item("count", VT_INTEGER, "1", 0, 9),
+       Item("key", VT_FILE, "/userdisk/key.pem", 0, 0, CONFIG_FLAG_ITEM, 0x23)},
   };
 }
 
@@ -193,6 +194,33 @@ TEST_F(ConfigAccess, RefusedValueIsReportedWithoutContactingControlCenter) {
   EXPECT_EQ(LockValue(), 1);
 }
 
+TEST_F(ConfigAccess, ValueRefusedByTheStandAloneCheckRefusesTheWholeBatch) {
+  const struct {
+    const char* label;
+    std::string value;
+    int error;
+  } cases[] = {{"null value", "", SHMFUNC_INVALID_PARAMETER},
+               {"too long", std::string(104, 'x'), SHMFUNC_INVALID_LENGTH}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+    ASSERT_EQ(ShmFunc_setConfigValue("net", "name", "ok", 0), 0);
+    EXPECT_EQ(ShmFunc_checkValueValid("net", "name", c.error == SHMFUNC_INVALID_PARAMETER ? nullptr : c.value.c_str()),
+              c.error);
+    ShmFuncRequestBlock block{};
+    EXPECT_EQ(ShmFunc_startProcessEx(&block), c.error);
+    EXPECT_EQ(block.result, c.error);
+    EXPECT_STREQ(block.data, "Configuration value error.");
+    EXPECT_EQ(QueuedMessages(), 0);
+    EXPECT_EQ(LockValue(), 1);
+    // No mark of the refused batch is left for the next one to send.
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(cfg_.records[i].flags & 0xFFFF0000u, 0u) << i;
+    SysLogRecord log{};
+    ASSERT_TRUE(NextLog(log));
+    EXPECT_STREQ(log.message, "Configuration value error.");
+  }
+}
+
 TEST_F(ConfigAccess, BatchWithoutChangesSendsNothing) {
   ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
   EXPECT_EQ(ShmFunc_setConfigValue("net", "port", "80", 0), 0);  // the current value
@@ -281,6 +309,16 @@ TEST_F(ConfigAccess, FileContentOfAFileItem) {
   ASSERT_TRUE(orvex::test::WriteFile("/userdisk/fallback.txt", "fallback"));
   EXPECT_EQ(ShmFunc_getConfigFileContent("files", "none", &buf, "/userdisk/fallback.txt"), SHMFUNC_ITEM_NOT_EXIST);
   EXPECT_EQ(std::string(buf.data, buf.length), "fallback");
+  OrvexMisc_FreeBuffer(&buf);
+
+  // The path of a secret file item stays out of the log.
+  ASSERT_TRUE(orvex::test::WriteFile("/userdisk/key.pem", "key"));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ShmFunc_getConfigFileContent("files", "key", &buf, nullptr), 0);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("|Error]files key FileName=[***]\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("key.pem"), std::string::npos) << err;
+  EXPECT_EQ(std::string(buf.data, buf.length), "key");
   OrvexMisc_FreeBuffer(&buf);
 
   EXPECT_EQ(ShmFunc_getConfigFileContent("files", "none", &buf, nullptr), SHMFUNC_ITEM_NOT_EXIST);

@@ -242,6 +242,16 @@ TEST_F(ConfigReader, FileItemsCompareContents) {
   EXPECT_EQ(ShmFunc_setConfigValue("files", "cert", c, 0), 0);
   EXPECT_EQ(cert->flags, CONFIG_FLAG_ITEM | CONFIG_STATE_CHANGED);
   EXPECT_EQ(ShmFunc_setConfigValue("files", "cert", "/no/such/file", 0), SHMFUNC_FILE_NOT_EXIST);
+  // Without a readable file on either side the names decide: clearing the
+  // path of a file that is gone is a change, repeating the path is none.
+  ShmFunc_resetPendingError();
+  ShmFunc_clearChangeMarks();
+  strcpy(cert->value, "/no/such/old");
+  EXPECT_EQ(ShmFunc_setConfigValue("files", "cert", "", 0), 0);
+  EXPECT_EQ(cert->flags, CONFIG_FLAG_ITEM | CONFIG_STATE_CHANGED);
+  strcpy(cert->value, "");
+  EXPECT_EQ(ShmFunc_setConfigValue("files", "cert", "", 0), 0);
+  EXPECT_EQ(cert->flags, CONFIG_FLAG_ITEM);
   unlink(a);
   unlink(b);
   unlink(c);

@@ -442,6 +442,33 @@ TEST_F(ValueCheckTest, ExistingFile) {
   Expect(Def(VT_FILE), {{path, -43}});
 }
 
+TEST_F(ValueCheckTest, SecretValuesAreMaskedInCheckLines) {
+  char path[] = "/tmp/orvex_secret_check_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  HeldPort held(SOCK_STREAM);
+  ConfigItemDef file = Def(VT_FILE);
+  ConfigItemDef port = Def(VT_LOCAL_TCP_PORT, 1, 65535);
+  file.access = port.access = 0x23;
+  const struct {
+    const ConfigItemDef* def;
+    const char* value;
+    int expected;
+    const char* shown;
+  } cases[] = {{&file, path, 0, "]File = ***\n"},
+               {&file, "/no/such/secret", -43, "]File = ***\n"},
+               {&port, held.Port(), -26, "bind() error (port number: ***) "}};
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckValue(*c.def, c.value, "1", vars), c.expected) << c.value;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr(c.shown)) << c.value;
+    EXPECT_EQ(err.find(c.value), std::string::npos) << err;
+  }
+  unlink(path);
+}
+
 TEST_F(ValueCheckTest, Coordinates) {
   const ConfigItemDef def = Def(VT_COORDINATE, static_cast<int32_t>(area));
   Expect(def, {{"(3,-4)", 0},
