@@ -21,6 +21,8 @@ int Usage(FILE* out, int status) {
           "       simhw defstatus get | defstatus set VALUE\n"
           "       simhw gpiodev present|absent\n"
           "       simhw phy get REG | phy set REG VALUE          (PHY address 1)\n"
+          "       simhw phy present|absent\n"
+          "       simhw i2c BUS present|absent\n"
           "       simhw i2c BUS ADDR get REG [LEN] | i2c BUS ADDR set REG [BYTE...]\n"
           "       simhw i2c BUS ADDR add | i2c BUS ADDR nak on|off | i2c BUS ADDR width N\n"
           "       simhw log | log clear\n"
@@ -63,6 +65,10 @@ int Word(int argc, char** argv, int (*get)(), void (*set)(int)) {
 
 int Phy(int argc, char** argv) {
   long r, v;
+  if (argc == 1 && (!strcmp(argv[0], "present") || !strcmp(argv[0], "absent"))) {
+    sh::SetPhyAbsent(!strcmp(argv[0], "absent"));
+    return 0;
+  }
   if (argc == 2 && !strcmp(argv[0], "get") && Num(argv[1], &r)) {
     printf("0x%04X\n", sh::PhyGet(1, int(r)));
     return 0;
@@ -76,6 +82,10 @@ int Phy(int argc, char** argv) {
 
 int I2c(int argc, char** argv) {
   long bus, addr, reg, n;
+  if (argc == 2 && Num(argv[0], &bus) && (!strcmp(argv[1], "present") || !strcmp(argv[1], "absent"))) {
+    sh::SetI2cBusAbsent(int(bus), !strcmp(argv[1], "absent"));
+    return 0;
+  }
   if (argc < 3 || !Num(argv[0], &bus) || !Num(argv[1], &addr)) return Usage(stderr, 2);
   const std::string op = argv[2];
   argc -= 3;

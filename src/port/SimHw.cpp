@@ -123,6 +123,11 @@ void PhySet(int phy, int reg, uint16_t value) {
   WriteText("phy/" + std::to_string(phy) + "_" + std::to_string(reg), buf);
 }
 
+bool PhyAbsent() { return Exists("phy/absent"); }
+void SetPhyAbsent(bool absent) { Touch("phy/absent", absent); }
+
+bool I2cBusAbsent(int bus) { return Exists("i2c/" + std::to_string(bus) + "_absent"); }
+void SetI2cBusAbsent(int bus, bool absent) { Touch("i2c/" + std::to_string(bus) + "_absent", absent); }
 bool I2cPresent(int bus, int addr) { return BuiltinI2c(bus, addr) || Exists(DeviceDir(bus, addr)); }
 void I2cAdd(int bus, int addr) { MakeDirs(PathOf(DeviceDir(bus, addr))); }
 bool I2cNak(int bus, int addr) { return Exists(DeviceDir(bus, addr) + "/nak"); }

@@ -7,11 +7,13 @@
 //   gpio/default_status       default-status value, decimal
 //   gpio/absent               when present, the GPIO device cannot be opened
 //   phy/<addr>_<reg>          PHY register, "0x%04X"
+//   phy/absent                when present, MII requests on "eth0" fail
 //   i2c/<bus>_<addr>/         an I2C device (0_6f and 0_2e exist always)
 //   i2c/<bus>_<addr>/r<reg>   bytes last written to register <reg> (hex), as
 //                             "00 10 01 01"
 //   i2c/<bus>_<addr>/width    register number width in bytes (default 1)
 //   i2c/<bus>_<addr>/nak      when present, transfers to the device fail
+//   i2c/<bus>_absent          when present, adapter <bus> cannot be opened
 //   log                       one line per write the product made, in order
 #pragma once
 #include <cstdint>
@@ -33,7 +35,11 @@ void SetGpioDeviceAbsent(bool absent);
 
 uint16_t PhyGet(int phy, int reg);
 void PhySet(int phy, int reg, uint16_t value);
+bool PhyAbsent();
+void SetPhyAbsent(bool absent);
 
+bool I2cBusAbsent(int bus);
+void SetI2cBusAbsent(int bus, bool absent);
 bool I2cPresent(int bus, int addr);
 void I2cAdd(int bus, int addr);
 bool I2cNak(int bus, int addr);

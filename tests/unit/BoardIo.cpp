@@ -189,6 +189,43 @@ TEST_F(BoardIoTest, MiiRoundTrip) {
   EXPECT_EQ(v, 0);
 }
 
+TEST_F(BoardIoTest, MissingPhyFailsEveryRequestAndTheLedItems) {
+  sh::SetPhyAbsent(true);
+  uint16_t v = 0;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MiiToolLib_ReadReg(1, 31, &v), -1);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              ::testing::MatchesRegex("\\[MiiToolLib\\|MiiToolLib_ReadReg\\|[0-9]+\\|Error\\]Couldn't get MII registers\n"));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MiiToolLib_WriteReg(1, 31, 7), -1);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              ::testing::MatchesRegex("\\[MiiToolLib\\|MiiToolLib_WriteReg\\|[0-9]+\\|Error\\]Couldn't set MII registers\n"));
+  // The LED items report the failure instead of success, and write nothing.
+  for (int item : {12, 13}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Set(item, 0, 1), -1) << item;
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(sh::ReadLog(), "");
+}
+
+TEST_F(BoardIoTest, MissingI2cAdapterFailsBootModeAndVolume) {
+  sh::SetI2cBusAbsent(0, true);
+  int mode = -1;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Get(42, 0, &mode), -1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("open /dev/i2c-0 fail"));
+  EXPECT_THAT(err, ::testing::ContainsRegex("\\[IOCtrlLib\\|IOCtrlPriv_BootMode_Get\\|[0-9]+\\|Error\\]failed to start "
+                                             "i2c device\n"));
+  EXPECT_EQ(mode, -1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Set(38, 0, 5), -1);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("open /dev/i2c-0 fail"));
+  EXPECT_EQ(sh::ReadLog(), "");
+}
+
 TEST_F(BoardIoTest, AudioVolumeWritesTheGainSequence) {
   struct Case {
     int volume;

@@ -89,6 +89,10 @@ int I2cOpen(const char* path) {
   int bus = -1;
   char tail = 0;
   if (path != nullptr && sscanf(path, "/dev/i2c-%d%c", &bus, &tail) == 1 && bus >= 0) {
+    if (simhw::I2cBusAbsent(bus)) {
+      errno = ENOENT;
+      return -1;
+    }
     const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     if (fd >= 0) {
       std::lock_guard lock(g_mutex);

@@ -24,7 +24,7 @@ int MiiIoctl(int fd, unsigned long request, ifreq* ifr) {
     errno = EBADF;
     return -1;
   }
-  if (ifr == nullptr || strncmp(ifr->ifr_name, "eth0", IFNAMSIZ) != 0) {
+  if (ifr == nullptr || strncmp(ifr->ifr_name, "eth0", IFNAMSIZ) != 0 || simhw::PhyAbsent()) {
     errno = ENODEV;
     return -1;
   }
