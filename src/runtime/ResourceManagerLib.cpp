@@ -217,13 +217,12 @@ extern "C" int ResourceManagerLib_Get(TaskRecord* owner, ResourceRecord* resourc
     ORVEX_LOG_ERR("ResourceManagerLib_Initial Error\n");
     return -1;
   }
+  // The lock stays held until the segment is attached, so that a destroy
+  // from another process cannot slip between the reply and the attach.
+  RegistryLock lock;
+  if (!lock.taken()) return -1;
   RegistryMessage msg = ResourceMessage(resource);
-  int received;
-  {
-    RegistryLock lock;
-    if (!lock.taken()) return -1;
-    received = Exchange(msg, REGISTRY_CMD_GET, REGISTRY_RESOURCE_SIZE, __func__, resource->name);
-  }
+  const int received = Exchange(msg, REGISTRY_CMD_GET, REGISTRY_RESOURCE_SIZE, __func__, resource->name);
   if (received < 0) return -1;
   if (msg.body.result != 0) {
     ORVEX_LOG_ERR("[%s]Reply Error Result=%d\n", resource->name, msg.body.result);

@@ -1,10 +1,14 @@
 // Registry client against the registry stand-in, and the loader's entry.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "orvex/ResourceManagerLib.h"
@@ -32,6 +36,25 @@ ResourceRecord MakeResource(uint32_t kind, const char* name, uint32_t size) {
 }
 
 int SemValue(const ResourceRecord& r) { return semctl(static_cast<int>(r.identifier), 0, GETVAL); }
+
+// Value of the registry's own lock (1 = free).
+int RegistryLockValue() { return semctl(semget(REGISTRY_SEM_KEY, 1, 0), 0, GETVAL); }
+
+// Every System V attach of this process (the library's included) records the
+// registry lock's value at that moment.
+int g_lockAtAttach = -1;
+extern "C" void* shmat(int id, const void* address, int flags) {
+  using Shmat = void* (*)(int, const void*, int);
+  static const auto real = reinterpret_cast<Shmat>(dlsym(RTLD_NEXT, "shmat"));
+  g_lockAtAttach = RegistryLockValue();
+  return real(id, address, flags);
+}
+
+std::string Format(const char* fmt, unsigned a, unsigned b) {
+  char text[160];
+  snprintf(text, sizeof text, fmt, a, b);
+  return text;
+}
 
 TEST(Loader, NormalRunExitsOneAndLeavesReadySemaphoreTaken) {
   const auto r = RunProgram({"OrvexLoader"});
@@ -74,7 +97,11 @@ TEST(Tasks, RegisterTwiceGivesMinusTwoAndTheSameNumber) {
 TEST(Tasks, WaitTaskReadyReportsReadyAndTimeout) {
   TaskRecord t = MakeTask("Waiter");
   ASSERT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+  // Time-out 1 ends only once the whole-second clock has moved on by 2,
+  // that is after more than one second.
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ResourceManagerLib_WaitTaskReady("Waiter", 1), 2);  // registered, not ready
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 
   EXPECT_EQ(ResourceManagerLib_UpdateTaskState(&t, TASK_STATE_READY), REGISTRY_TASK_SIZE);
   EXPECT_EQ(t.state, TASK_STATE_READY);
@@ -119,6 +146,137 @@ TEST(Resources, CreateThenGetEachKind) {
   });
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("[NO_SUCH]Reply Error Result="), std::string::npos) << r.err;
+}
+
+// A segment is attached before the registry lock is given back, so no other
+// process can destroy it between the reply and the attach.
+TEST(Resources, SegmentIsAttachedUnderTheRegistryLock) {
+  TaskRecord me = MakeTask("Attacher");
+  ResourceRecord created = MakeResource(RESOURCE_SHM, "SHM_LOCKED", 4096);
+  g_lockAtAttach = -1;
+  ASSERT_GT(ResourceManagerLib_Create(&me, &created, nullptr, nullptr), 0);
+  EXPECT_EQ(g_lockAtAttach, 0);
+  ResourceRecord got = MakeResource(RESOURCE_SHM, "SHM_LOCKED", 0);
+  g_lockAtAttach = -1;
+  ASSERT_GT(ResourceManagerLib_Get(&me, &got), 0);
+  EXPECT_EQ(g_lockAtAttach, 0);
+  EXPECT_EQ(RegistryLockValue(), 1);
+}
+
+// Every path that took the registry lock gives it back, and a failure the
+// service reports reaches the caller unchanged without touching its record.
+TEST(Resources, EveryOutcomeReleasesTheRegistryLock) {
+  TaskRecord me = MakeTask("Locker");
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&me), 0);
+  ResourceRecord existing = MakeResource(RESOURCE_SEM, "SEM_THERE", 1);
+  ASSERT_GT(ResourceManagerLib_Create(&me, &existing, nullptr, nullptr), 0);
+
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    int want;
+  } cases[] = {
+      {"create that the service refuses",
+       [&] {
+         ResourceRecord r = MakeResource(RESOURCE_SHM, "SHM_EMPTY", 0);
+         return ResourceManagerLib_Create(&me, &r, nullptr, nullptr);
+       },
+       -1},
+      {"create of an existing resource",
+       [&] {
+         ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_THERE", 1);
+         return ResourceManagerLib_Create(&me, &r, nullptr, nullptr);
+       },
+       -2},
+      {"create whose callback fails",
+       [&] {
+         ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_CB", 1);
+         return ResourceManagerLib_Create(&me, &r, [](ResourceRecord*, void*) { return -9; }, nullptr);
+       },
+       -9},
+      {"get of a missing resource",
+       [&] {
+         ResourceRecord r = MakeResource(RESOURCE_SHM, "NO_SUCH", 0);
+         return ResourceManagerLib_Get(&me, &r);
+       },
+       -3},
+      {"destroy of a missing resource",
+       [&] {
+         ResourceRecord r = MakeResource(RESOURCE_MSG, "NO_SUCH", 0);
+         return ResourceManagerLib_Destroy(&me, &r);
+       },
+       -3},
+      {"task information of an unknown task",
+       [&] {
+         TaskRecord t = MakeTask("Ghost");
+         const int ret = ResourceManagerLib_GetTaskInfo("check", &t);
+         return t.taskNumber == 0 ? ret : 1;
+       },
+       -3},
+      {"state of an unknown task",
+       [&] {
+         TaskRecord t = MakeTask("Ghost");
+         const int ret = ResourceManagerLib_UpdateTaskState(&t, TASK_STATE_READY);
+         return t.state == 0 ? ret : 1;  // the reply is not copied back
+       },
+       -3},
+      {"unregistering an unknown task",
+       [&] {
+         TaskRecord t = MakeTask("Ghost");
+         t.taskNumber = 77;
+         const int ret = ResourceManagerLib_UnRegisterTask(&t);
+         return t.taskNumber == 77 ? ret : 1;
+       },
+       -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.call(), c.want);
+    EXPECT_EQ(RegistryLockValue(), 1);
+  }
+}
+
+// A physical memory window is mapped with the fixed information lines, and a
+// window the broker does not know fails with its message.
+TEST(Resources, WindowMappingLines) {
+  const auto r = RunChild([] {
+    TaskRecord me = MakeTask("Mapper");
+    ResourceRecord w = MakeResource(RESOURCE_PHYS_MEM, "PHYS_LINES", 0x2000);
+    if (ResourceManagerLib_Create(&me, &w, nullptr, nullptr) <= 0) return 1;
+    printf("%u %u\n", w.identifier,
+           static_cast<unsigned>(reinterpret_cast<uintptr_t>(ResourceManagerLib_LocalAddress(&w))));
+    fflush(stdout);
+    fputs("--unknown--\n", stderr);
+    ResourceRecord bad = MakeResource(RESOURCE_PHYS_MEM, "PHYS_BAD", 0x1000);
+    bad.identifier = 0x1000;  // never handed out
+    return GetMmapShm(&bad) == -1 && bad.localAddress == 0 ? 0 : 2;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  unsigned phys = 0, virt = 0;
+  ASSERT_EQ(sscanf(r.out.c_str(), "%u %u", &phys, &virt), 2) << r.out;
+  const size_t split = r.err.find("--unknown--\n");
+  ASSERT_NE(split, std::string::npos);
+  const std::string mapped = r.err.substr(0, split), unknown = r.err.substr(split);
+
+  const std::string lines[] = {
+      "[ResourceManagerLib|GetMmapShm|",
+      Format("]Name:[PHYS_LINES] PhyAddr: 0x%08X VirtAddr: 0x00000000 %08X\n", phys, 0x2000),
+      "[SocWrapLib|SocWrapLib_GetMMAP_P2V|",
+      Format("]PhyAddr: 0x%08X VirtAddr: 0x%08X\n[ResourceManagerLib|GetMmapShm|", phys, virt),
+      Format("]PhyAddr: 0x%08X VirtAddr: 0x%08X\n", phys, virt),
+  };
+  size_t at = 0;
+  for (const auto& line : lines) {
+    at = mapped.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << mapped;
+  }
+  EXPECT_NE(unknown.find("[SocWrapLib|SocWrapLib_GetMMAP_P2V|"), std::string::npos) << unknown;
+  EXPECT_NE(unknown.find("[ResourceManagerLib|GetMmapShm|"), std::string::npos) << unknown;
+  size_t fails = 0;
+  for (size_t p = unknown.find("|Error]GetMemory Fail....\n"); p != std::string::npos;
+       p = unknown.find("|Error]GetMemory Fail....\n", p + 1))
+    ++fails;
+  EXPECT_EQ(fails, 2u) << unknown;  // the broker wrapper's line and the mapping's own
 }
 
 // Both children race to create one segment; the callback reports through a pipe.
