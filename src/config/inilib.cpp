@@ -151,10 +151,11 @@ IniListInfo* HeadFor(const char* func, IniListInfo* list) {
 }
 
 // Undoes a failed parse: the caller's head is left empty as it was given,
-// a head allocated by the parse is released.
-void DiscardParse(IniListInfo* head) {
+// a head allocated by this parse is released. A caller may hand back a head
+// the library allocated earlier (emptied for reuse); it stays the caller's.
+void DiscardParse(IniListInfo* head, const IniListInfo* given) {
   inilib_cleanSectionList(head);
-  if (head->allocated == 1) free(head);
+  if (head != given) free(head);
 }
 
 // ---- output ---------------------------------------------------------------
@@ -254,7 +255,7 @@ extern "C" IniListInfo* inilib_getIniList(const char* path, IniListInfo* list) {
   free(line);
   fclose(fp);
   if (r == LineResult::kFail) {
-    DiscardParse(head);
+    DiscardParse(head, list);
     return nullptr;
   }
   return head;
@@ -280,7 +281,7 @@ extern "C" IniListInfo* inilib_getIniListFromMem(char* text, IniListInfo* list) 
     r = ParseLine(line, st);
   }
   if (r == LineResult::kFail) {
-    DiscardParse(head);
+    DiscardParse(head, list);
     return nullptr;
   }
   return head;

@@ -281,6 +281,33 @@ TEST(IniParse, NonEmptyListIsRefusedAndUntouched) {
   inilib_freeIniList(nullptr);
 }
 
+// A head the library allocated, emptied and handed back for reuse stays the
+// caller's when the next parse fails: it is neither freed nor changed.
+TEST(IniParse, FailedParseKeepsReusedLibraryHead) {
+  TempDir dir;
+  const std::string bad = "[a]\nx=1\n" + k32 + "=v\n";
+  const std::string badPath = dir.Write("bad.ini", bad);
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form == 0 ? "file" : "memory");
+    char first[] = "[a]\nx=1\n";
+    IniListInfo* list = inilib_getIniListFromMem(first, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->allocated, 1u);
+    inilib_cleanSectionList(list);
+    std::string text = bad;
+    CaptureStderr();
+    EXPECT_EQ(form == 0 ? inilib_getIniList(badPath.c_str(), list) : inilib_getIniListFromMem(text.data(), list),
+              nullptr);
+    GetCapturedStderr();
+    EXPECT_EQ(list->allocated, 1u);
+    EXPECT_EQ(Render(list), "");
+    char again[] = "[b]\ny=2\n";
+    EXPECT_EQ(inilib_getIniListFromMem(again, list), list);
+    EXPECT_EQ(Render(list), "[b]y=2|");
+    inilib_freeIniList(list);
+  }
+}
+
 TEST(IniParse, VeryLongFileLine) {
   TempDir dir;
   const std::string value(200000, 'q');
