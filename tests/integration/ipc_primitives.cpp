@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShareMemoryTool.h"
+#include "orvex/SocWrapLib.h"
 #include "support/Process.h"
 
 using orvex::test::RunChild;
@@ -163,6 +165,40 @@ TEST(SharedMemory, CreateAttachShare) {
   EXPECT_EQ(DetachShm(b), 0);
   EXPECT_EQ(RemoveShm(id), 0);
   EXPECT_EQ(AttachShm(id), reinterpret_cast<void*>(-1));
+}
+
+// Physically contiguous memory through the broker wrappers: the block is
+// found again by its physical address, and a refused request returns 0.
+TEST(PhysicalMemory, BlockIsMappedByItsPhysicalAddress) {
+  const auto r = RunChild([] {
+    const uint32_t phys = SocWrapLib_CreateMMAP_Revert(0x3000, 0);
+    if (phys == 0) return 1;
+    auto* a = static_cast<char*>(SocWrapLib_GetMMAP_P2V(phys + 0x1000, 0x100));
+    auto* b = static_cast<char*>(SocWrapLib_GetMMAP_P2V(phys, 0x2000));
+    if (a == nullptr || b == nullptr) return 2;
+    strcpy(a, "window");
+    if (strcmp(b + 0x1000, "window") != 0) return 3;
+    printf("%u\n", phys);
+    fflush(stdout);
+    fputs("--refused--\n", stderr);
+    return SocWrapLib_CreateMMAP_Revert(0, 0) == 0 && SocWrapLib_GetMMAP_P2V(phys + 0x3000, 16) == nullptr ? 0 : 4;
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  const unsigned phys = static_cast<unsigned>(std::stoul(r.out));
+  // First line: the block's physical address and where this process sees it.
+  const std::string first = r.err.substr(0, r.err.find('\n') + 1);
+  char line[96];
+  snprintf(line, sizeof line, "]PhyAddr: 0x%08X VirtAddr: 0x", phys);
+  EXPECT_EQ(first.rfind("[SocWrapLib|SocWrapLib_CreateMMAP_Revert|", 0), 0u) << first;
+  const size_t text = first.find(line);
+  ASSERT_NE(text, std::string::npos) << first;
+  EXPECT_EQ(first.size() - text - strlen(line), 9u) << first;  // eight hex digits and the newline
+  snprintf(line, sizeof line, "]PhyAddr: 0x%08X VirtAddr: 0x", phys + 0x1000);
+  EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  const std::string refused = r.err.substr(r.err.find("--refused--\n"));
+  for (const char* func : {"SocWrapLib_CreateMMAP_Revert", "SocWrapLib_GetMMAP_P2V"})
+    EXPECT_NE(refused.find(std::string("[SocWrapLib|") + func), std::string::npos) << func << "\n" << refused;
+  EXPECT_NE(refused.find("|Error]GetMemory Fail....\n"), std::string::npos) << refused;
 }
 
 }  // namespace
