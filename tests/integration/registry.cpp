@@ -97,6 +97,13 @@ TEST(Tasks, RegisterTwiceGivesMinusTwoAndTheSameNumber) {
 TEST(Tasks, WaitTaskReadyReportsReadyAndTimeout) {
   TaskRecord t = MakeTask("Waiter");
   ASSERT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+  // Without a time-out a waiter keeps polling until the task is ready.
+  FILE* patientErr = tmpfile();
+  const pid_t patient = fork();
+  if (patient == 0) {
+    dup2(fileno(patientErr), STDERR_FILENO);
+    _exit(ResourceManagerLib_WaitTaskReady("Waiter", 0));
+  }
   // Time-out 1 ends only once the whole-second clock has moved on by 2,
   // that is after more than one second.
   const auto start = std::chrono::steady_clock::now();
@@ -105,9 +112,13 @@ TEST(Tasks, WaitTaskReadyReportsReadyAndTimeout) {
 
   EXPECT_EQ(ResourceManagerLib_UpdateTaskState(&t, TASK_STATE_READY), REGISTRY_TASK_SIZE);
   EXPECT_EQ(t.state, TASK_STATE_READY);
-  const auto r = RunChild([] { return ResourceManagerLib_WaitTaskReady("Waiter", 0); });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Task Waiter Ready"), std::string::npos) << r.err;
+  int st = 0;
+  waitpid(patient, &st, 0);
+  EXPECT_EQ(orvex::test::DecodeStatus(st), 1);
+  lseek(fileno(patientErr), 0, SEEK_SET);
+  const std::string err = orvex::test::ReadAll(fileno(patientErr));
+  fclose(patientErr);
+  EXPECT_NE(err.find("]Task Waiter Ready\n"), std::string::npos) << err;
 
   const auto timeout = RunChild([] { return ResourceManagerLib_WaitTaskReady("Nobody", 1); });
   EXPECT_EQ(timeout.status, 2);
