@@ -70,9 +70,13 @@ TEST(Loader, NormalRunExitsOneAndLeavesReadySemaphoreTaken) {
   EXPECT_LT(ResourceManagerLib_GetTaskInfo("check", &loader), 0);
 }
 
-TEST(Loader, SecondRunAcceptsExistingReadySemaphore) {
+TEST(Loader, SecondRunAcceptsExistingTaskAndReadySemaphore) {
   ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
-  EXPECT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  TaskRecord loader = MakeTask("OrvexLoader");  // registered already: the loader gets -2
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&loader), 0);
+  const auto second = RunProgram({"OrvexLoader"});
+  EXPECT_EQ(second.status, 1) << second.err;
+  EXPECT_EQ(second.err.find("[OrvexLoader] Register Fail"), std::string::npos) << second.err;
 }
 
 TEST(Tasks, RegisterTwiceGivesMinusTwoAndTheSameNumber) {
