@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/support/ConfigImage.h"
 #include "orvex/ConfigTypes.h"
 
 namespace orvex::bench {
@@ -58,30 +59,13 @@ inline std::vector<SyntheticItem> SyntheticItems() {
 }
 
 inline ConfigItemDef SyntheticDefinition(const SyntheticItem& it) {
-  ConfigItemDef d{};
-  d.flags = CONFIG_FLAG_ITEM;
-  snprintf(d.name, sizeof d.name, "%s", it.name.c_str());
-  snprintf(d.defaultValue, sizeof d.defaultValue, "%s", it.defaultValue.c_str());
-  d.valueType = it.type;
-  d.access = 0x3;
-  d.classWord = 0x00030003;
-  if (it.type == VT_INTEGER) {
-    d.params[0] = 0;
-    d.params[1] = 100000;
-  } else if (it.type == VT_STRING) {
-    d.params[0] = 1;
-    d.params[1] = 63;  // any characters: no set variables
-  }
-  return d;
+  // Integers in 0..100000; strings of 1..63 characters, any characters.
+  const int32_t min = it.type == VT_STRING ? 1 : 0;
+  const int32_t max = it.type == VT_INTEGER ? 100000 : it.type == VT_STRING ? 63 : 0;
+  return orvex::test::Item(it.name.c_str(), it.type, it.defaultValue.c_str(), min, max);
 }
 
-inline ConfigItemDef SyntheticHeader(const std::string& section) {
-  ConfigItemDef d{};
-  d.flags = CONFIG_FLAG_SECTION;
-  snprintf(d.name, sizeof d.name, "%s", section.c_str());
-  d.access = 0x3;
-  return d;
-}
+inline ConfigItemDef SyntheticHeader(const std::string& section) { return orvex::test::Header(section.c_str()); }
 
 // The configuration file text that sets every item to its file value.
 inline std::string SyntheticConfigFile() {

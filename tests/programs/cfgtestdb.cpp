@@ -9,47 +9,37 @@
 #include <cstring>
 
 #include "config/SystemConfig.h"
+#include "support/ConfigImage.h"
 
 namespace {
 
-ConfigItemDef Def(uint32_t flags, const char* name, uint16_t type, const char* value, int32_t p0, int32_t p1,
-                  uint8_t access) {
-  ConfigItemDef d{};
-  d.flags = flags;
-  strncpy(d.name, name, sizeof d.name - 1);
-  strncpy(d.defaultValue, value, sizeof d.defaultValue - 1);
-  d.valueType = type;
-  d.access = access;
-  d.params[0] = p0;
-  d.params[1] = p1;
-  d.classWord = flags == CONFIG_FLAG_SECTION ? 0 : 0x00030003u;
-  return d;
-}
+using orvex::test::Header;
+using orvex::test::Item;
 
 int AddNetwork(SystemConfig& c) {
   const ConfigItemDef g[] = {
-      Def(CONFIG_FLAG_SECTION, "network", VT_NONE, "", 0, 0, 0x3),
-      Def(CONFIG_FLAG_ITEM, "ipaddress", VT_IP, "192.168.0.100", 0, 0, 0x3),
-      Def(CONFIG_FLAG_ITEM, "mtu", VT_INTEGER, "1500", 576, 1500, 0x3),
-      Def(CONFIG_FLAG_ITEM, "hostname", VT_STRING, "camera", 1, 32, 0x3),
+      Header("network"),
+      Item("ipaddress", VT_IP, "192.168.0.100"),
+      Item("mtu", VT_INTEGER, "1500", 576, 1500),
+      Item("hostname", VT_STRING, "camera", 1, 32),
   };
   return c.AddDefaultConfigGroup(g, 4);
 }
 
 int AddAccount(SystemConfig& c) {
   const ConfigItemDef g[] = {
-      Def(CONFIG_FLAG_SECTION, "account", VT_NONE, "", 0, 0, 0x3),
-      Def(CONFIG_FLAG_ITEM, "adminpass", VT_PASSWORD, "Adm1nSecret", 0, 32, 0x3),
-      Def(CONFIG_FLAG_ITEM, "token", VT_STRING, "TokenSecret", 0, 32, 0x23),
-      Def(CONFIG_FLAG_ITEM, "localpass", VT_LOCAL_PASSWORD, "LocalSecret", 0, 32, 0x3),
+      Header("account"),
+      Item("adminpass", VT_PASSWORD, "Adm1nSecret", 0, 32),
+      Item("token", VT_STRING, "TokenSecret", 0, 32, CONFIG_FLAG_ITEM, 0x23),
+      Item("localpass", VT_LOCAL_PASSWORD, "LocalSecret", 0, 32),
   };
   return c.AddDefaultConfigGroup(g, 4);
 }
 
 int AddStatus(SystemConfig& c) {
   const ConfigItemDef g[] = {
-      Def(CONFIG_FLAG_SECTION, "status", VT_NONE, "", 0, 0, 0x3),
-      Def(CONFIG_FLAG_ITEM | CONFIG_FLAG_STATUS, "uptime", VT_INTEGER, "0", 0, 1000000, 0x1),
+      Header("status"),
+      Item("uptime", VT_INTEGER, "0", 0, 1000000, CONFIG_FLAG_ITEM | CONFIG_FLAG_STATUS, 0x1),
   };
   return c.AddDefaultConfigGroup(g, 2);
 }

@@ -10,27 +10,16 @@
 #include <string_view>
 
 #include "config/SystemConfig.h"
+#include "support/ConfigImage.h"
 #include "orvex/VariableListLib.h"
 
 namespace {
 
-ConfigItemDef Header(const char* name) {
-  ConfigItemDef d{};
-  d.flags = CONFIG_FLAG_SECTION;
-  strncpy(d.name, name, sizeof d.name - 1);
-  d.access = 0x3;
-  return d;
-}
+using orvex::test::Header;
 
+// Item with the value before the type, as the tables below read.
 ConfigItemDef Item(const char* name, const char* value, uint16_t type, uint8_t access = 0x3) {
-  ConfigItemDef d{};
-  d.flags = CONFIG_FLAG_ITEM;
-  strncpy(d.name, name, sizeof d.name - 1);
-  strncpy(d.defaultValue, value, sizeof d.defaultValue - 1);
-  d.valueType = type;
-  d.access = access;
-  d.classWord = 0x00030003;
-  return d;
+  return orvex::test::Item(name, type, value, 0, 0, CONFIG_FLAG_ITEM, access);
 }
 
 int32_t VariableId(const char* name) {
