@@ -15,6 +15,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/VariableListLib.h"
 #include "support/Process.h"
+#include "support/SegmentExpect.h"
 
 using orvex::test::RunProgram;
 using orvex::test::WriteFile;
@@ -358,28 +359,11 @@ TEST(Builder, TestCatalogueReadBackByteByByte) {
   // Current values: one record per definition, the headers' ring, the terminator.
   const auto cur = ReadSegment("SHM_SYSTEM_CONFIG");
   ASSERT_EQ(cur.size(), 10u * 356);
-  struct Cur {
-    uint32_t flags;
-    uint8_t access;
-    const char* name;
-    const char* value;
-    uint32_t next;
-  } want[] = {
+  const orvex::test::ExpectedRecord want[] = {
       {0x1, 0x3, "alpha", "", 6},         {0x2, 0x3, "port", "81", 0},       {0x2, 0x3, "name", "cam", 0},
       {0x2, 0x3, "secret", "hunter2", 0}, {0x2, 0x23, "token", "tok-en", 0}, {0x2, 0x3, "late", "L", 0},
       {0x1, 0x3, "beta", "", 8},          {0x14, 0x3, "mode", "night", 0},   {0x1, 0x3, "gamma", "", 0}};
-  for (size_t i = 0; i < 9; ++i) {
-    SCOPED_TRACE(want[i].name);
-    ConfigRecord r;
-    memcpy(&r, cur.data() + 356 * i, sizeof r);
-    EXPECT_EQ(r.flags, want[i].flags);
-    EXPECT_EQ(r.access, want[i].access);
-    EXPECT_STREQ(r.name, want[i].name);
-    EXPECT_STREQ(r.value, want[i].value);
-    EXPECT_EQ(r.pendingValue[0], '\0');
-    EXPECT_EQ(r.nextSection, want[i].next);
-  }
-  EXPECT_EQ(std::vector<unsigned char>(cur.begin() + 9 * 356, cur.end()), std::vector<unsigned char>(356, 0));
+  orvex::test::ExpectCurrentRecords(cur, want);
 
   // The dump shows the layout and hides secrets.
   const std::string& out = run.out;

@@ -8,6 +8,7 @@
 
 #include "config/SystemConfig.h"
 #include "orvex/OrvexMem.h"
+#include "support/SegmentExpect.h"
 
 namespace {
 
@@ -234,29 +235,12 @@ TEST(SegmentLayout, DefaultAndCurrentSegments) {
   ASSERT_EQ(cfg.CurrentSegmentSize(), 6u * 356);
   std::vector<unsigned char> cur(cfg.CurrentSegmentSize(), 0xAB);
   cfg.WriteCurrentSegment(cur.data());
-  struct Want {
-    uint32_t flags;
-    uint8_t access;
-    const char* name;
-    const char* value;
-    uint32_t next;
-  } want[] = {{0x1, 0x3, "first", "", 3},
+  const orvex::test::ExpectedRecord want[] = {{0x1, 0x3, "first", "", 3},
               {0x2, 0x3, "one", "1", 0},
               {0x2, 0x3, "two", "22", 0},
               {0x1, 0x1, "second", "", 0},
               {0x4, 0x3, "three", "abc", 0}};
-  for (size_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(want[i].name);
-    ConfigRecord r;
-    memcpy(&r, cur.data() + 356 * i, sizeof r);
-    EXPECT_EQ(r.flags, want[i].flags);
-    EXPECT_EQ(r.access, want[i].access);
-    EXPECT_STREQ(r.name, want[i].name);
-    EXPECT_STREQ(r.value, want[i].value);
-    EXPECT_EQ(r.pendingValue[0], '\0');
-    EXPECT_EQ(r.nextSection, want[i].next);
-  }
-  EXPECT_EQ(std::vector<unsigned char>(cur.begin() + 5 * 356, cur.end()), std::vector<unsigned char>(356, 0));
+  orvex::test::ExpectCurrentRecords(cur, want);
 }
 
 TEST(SegmentLayout, EmptyCatalogue) {
