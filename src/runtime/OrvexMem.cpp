@@ -78,7 +78,8 @@ extern "C" void* OrvexMem_Malloc(uint32_t size, const char* file, const char* fu
   // On a 32-bit target the frame of a size near 4 GiB does not fit size_t:
   // that is a failed allocation, never a wrapped (tiny) one.
   constexpr size_t kFrame = kFront + 2;
-  auto* block = size <= SIZE_MAX - kFrame ? static_cast<unsigned char*>(malloc(kFrame + size)) : nullptr;
+  const bool fits = static_cast<uint64_t>(size) + kFrame <= static_cast<uint64_t>(SIZE_MAX);
+  auto* block = fits ? static_cast<unsigned char*>(malloc(kFrame + size)) : nullptr;
   auto* rec = static_cast<OrvexMemRecord*>(calloc(1, sizeof(OrvexMemRecord)));
   if (block == nullptr || rec == nullptr) {
     ORVEX_LOG_ERR("Alloc Error...\n");
