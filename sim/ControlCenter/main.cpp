@@ -52,6 +52,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -116,9 +117,7 @@ class ControlCenter {
       ORVEX_LOG_ERR("register failed (%d)\n", reg);
       return false;
     }
-    ResourceRecord queue{};
-    queue.kind = RESOURCE_MSG;
-    strncpy(queue.name, CONTROLCENTER_QUEUE_NAME, sizeof queue.name - 1);
+    ResourceRecord queue = orvex::MakeResourceRecord(RESOURCE_MSG, CONTROLCENTER_QUEUE_NAME);
     const int q = ResourceManagerLib_Create(&task_, &queue, nullptr, nullptr);
     if (q < 0 && q != -2) {
       ORVEX_LOG_ERR("queue creation failed (%d)\n", q);
@@ -126,10 +125,7 @@ class ControlCenter {
     }
     queue_ = static_cast<int>(queue.identifier);
 
-    ResourceRecord ready{};
-    ready.kind = RESOURCE_SEM;
-    strncpy(ready.name, "ControlCenterReadySem", sizeof ready.name - 1);
-    ready.size = 1;
+    ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, "ControlCenterReadySem", 1);
     const int r = ResourceManagerLib_Create(&task_, &ready, TakenCallback, nullptr);
     if (r < 0 && r != -2) {
       ORVEX_LOG_ERR("ready semaphore not available (%d)\n", r);
@@ -224,9 +220,7 @@ class ControlCenter {
   // loader may build it after this task has started).
   bool Attach() {
     if (records_ != nullptr) return true;
-    ResourceRecord shm{};
-    shm.kind = RESOURCE_SHM;
-    strncpy(shm.name, "SHM_SYSTEM_CONFIG", sizeof shm.name - 1);
+    ResourceRecord shm = orvex::MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
     if (ResourceManagerLib_Get(&task_, &shm) < 0) return false;
     records_ = static_cast<ConfigRecord*>(ResourceManagerLib_LocalAddress(&shm));
     capacity_ = shm.size / sizeof(ConfigRecord);

@@ -12,6 +12,7 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
+#include "runtime/RegistryRecords.h"
 
 namespace orvex::shmfunc {
 
@@ -62,12 +63,6 @@ using orvex::shmfunc::Module;
 
 namespace {
 
-void PrepareResource(ResourceRecord& r, uint32_t kind, const char* name) {
-  memset(&r, 0, sizeof r);
-  r.kind = kind;
-  strncpy(r.name, name, sizeof r.name - 1);
-}
-
 // Copy of a value of at most ORVEX_CONFIG_VALUE_MAX characters; false when
 // the value is longer.
 bool CopyValue(const char* value, char (&copy)[ORVEX_CONFIG_VALUE_MAX + 1]) {
@@ -102,13 +97,13 @@ extern "C" int ShmFunc_initConfigShareMemory(TaskRecord* task) {
   int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &st.controlCenter);
   if (ret != 0) ORVEX_LOG_ERR(" ResourceManagerLib_GetTaskInfo(%s) Error (%d)\n", "ControlCenter", ret);
 
-  PrepareResource(st.queue, RESOURCE_MSG, CONTROLCENTER_QUEUE_NAME);
+  st.queue = orvex::MakeResourceRecord(RESOURCE_MSG, CONTROLCENTER_QUEUE_NAME);
   ret = ResourceManagerLib_Get(st.task, &st.queue);
   if (ret < 0) {
     ORVEX_LOG_ERR(" ResourceManagerLib_Get(%s) Error (%d)\n", CONTROLCENTER_QUEUE_NAME, ret);
     return -1;
   }
-  PrepareResource(st.lock, RESOURCE_SEM, "SEM_SYSTEM_CONFIG");
+  st.lock = orvex::MakeResourceRecord(RESOURCE_SEM, "SEM_SYSTEM_CONFIG");
   ret = ResourceManagerLib_Get(st.task, &st.lock);
   if (ret < 0) {
     ORVEX_LOG_ERR(" ResourceManagerLib_Get(%s) Error (%d)\n", "SEM_SYSTEM_CONFIG", ret);

@@ -17,6 +17,7 @@
 #include "orvex/ShareMemoryTool.h"
 #include "orvex/VariableListLib.h"
 #include "orvex/inilib.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -67,15 +68,10 @@ T ReadAt(const unsigned char* base, uint32_t offset) {
 
 SystemConfig::SystemConfig() {
   list_init(&m_variableList);
-  FillText(m_task.name, "SystemConfigClass");
-  FillText(m_task.version, "V1.0");
-  FillText(m_task.description, "Nothing");
-  m_configResource.kind = RESOURCE_SHM;
-  FillText(m_configResource.name, SYSTEM_CONFIG_SHM_NAME);
-  m_defaultResource.kind = RESOURCE_SHM;
-  FillText(m_defaultResource.name, SYSTEM_DEFAULT_CONFIG_SHM_NAME);
-  m_semResource.kind = RESOURCE_SEM;
-  FillText(m_semResource.name, SYSTEM_CONFIG_SEM_NAME);
+  m_task = orvex::MakeTaskRecord("SystemConfigClass", "V1.0", "Nothing");
+  m_configResource = orvex::MakeResourceRecord(RESOURCE_SHM, SYSTEM_CONFIG_SHM_NAME);
+  m_defaultResource = orvex::MakeResourceRecord(RESOURCE_SHM, SYSTEM_DEFAULT_CONFIG_SHM_NAME);
+  m_semResource = orvex::MakeResourceRecord(RESOURCE_SEM, SYSTEM_CONFIG_SEM_NAME);
   m_semResource.size = 1;
   m_registrations = orvex::catalogue::VariableRegistrations();
   m_areas = orvex::catalogue::AreaSteps();

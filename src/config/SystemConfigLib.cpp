@@ -10,6 +10,7 @@
 #include "common/Log.h"
 #include "config/ConfigSegments.h"
 #include "orvex/ShareMemoryTool.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -28,12 +29,6 @@ size_t SegmentSize(int id) {
   shmid_ds ds{};
   if (shmctl(id, IPC_STAT, &ds) != 0) return 0;
   return ds.shm_segsz;
-}
-
-void PrepareResource(ResourceRecord& r, const char* name) {
-  memset(&r, 0, sizeof r);
-  r.kind = RESOURCE_SHM;
-  strncpy(r.name, name, sizeof r.name - 1);
 }
 
 const DefaultConfigHeader* DefaultHeader() {
@@ -123,7 +118,7 @@ using orvex::config::DefaultSection;
 extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   g_owner = owner;
 
-  PrepareResource(g_default_resource, kDefaultName);
+  g_default_resource = orvex::MakeResourceRecord(RESOURCE_SHM, kDefaultName);
   int ret = ResourceManagerLib_Get(g_owner, &g_default_resource);
   if (ret < 0) {
     ORVEX_LOG_ERR("[ResourceManagerLib_Get] %s Fail(%d)\n", kDefaultName, ret);
@@ -141,7 +136,7 @@ extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   g_segments.defaultBase = static_cast<uint8_t*>(base);
   g_segments.defaultSize = SegmentSize(static_cast<int>(g_default_resource.identifier));
 
-  PrepareResource(g_current_resource, kCurrentName);
+  g_current_resource = orvex::MakeResourceRecord(RESOURCE_SHM, kCurrentName);
   ret = ResourceManagerLib_Get(g_owner, &g_current_resource);
   if (ret < 0) {
     ORVEX_LOG_ERR("%s Fail(%d)\n", kCurrentName, ret);

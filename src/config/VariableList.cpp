@@ -22,6 +22,7 @@
 #include "orvex/OrvexMisc.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShareMemoryTool.h"
+#include "runtime/RegistryRecords.h"
 
 namespace orvex::varlist {
 namespace {
@@ -53,9 +54,7 @@ Reader g_reader;
 TaskRecord& ModuleTask() {
   // The registry does not transmit the owner; it only names the caller.
   static TaskRecord task = [] {
-    TaskRecord t{};
-    strncpy(t.name, "VariableList", sizeof t.name - 1);
-    return t;
+    return orvex::MakeTaskRecord("VariableList");
   }();
   return task;
 }
@@ -379,9 +378,7 @@ namespace {
 // Attaches the published segment once per process; 0 or the negative result.
 int AttachReader() {
   if (g_reader.attached) return 0;
-  ResourceRecord r{};
-  r.kind = RESOURCE_SHM;
-  strncpy(r.name, VARIABLE_LIST_SHM_NAME, sizeof r.name - 1);
+  ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, VARIABLE_LIST_SHM_NAME);
   const int ret = ResourceManagerLib_Get(&ModuleTask(), &r);
   if (ret < 0) return ret;
   const void* base = ResourceManagerLib_LocalAddress(&r);
@@ -648,10 +645,7 @@ extern "C" int VariableListLib_CreateShm(void) {
     ResetLocal();
     return -1;
   }
-  ResourceRecord r{};
-  r.kind = RESOURCE_SHM;
-  strncpy(r.name, VARIABLE_LIST_SHM_NAME, sizeof r.name - 1);
-  r.size = size;
+  ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, VARIABLE_LIST_SHM_NAME, size);
   const int ret = ResourceManagerLib_Create(&ModuleTask(), &r, ZeroNewSegment, nullptr);
   auto* base = static_cast<unsigned char*>(ResourceManagerLib_LocalAddress(&r));
   if ((ret < 0 && ret != -2) || base == nullptr) {

@@ -15,6 +15,7 @@
 #include "orvex/SemaphoreTool.h"
 #include "orvex/OrvexLoader.h"
 #include "orvex/SystemConfigLib.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ int ReadySemCallback(ResourceRecord* resource, void*) {
     P_Sem(id, 0);
   }
   return 0;
-}
-
-void FillText(char* field, size_t size, const char* text) {
-  strncpy(field, text, size - 1);
-  field[size - 1] = '\0';
 }
 
 // Builds the configuration database. Its outcome does not change the
@@ -58,10 +54,7 @@ void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
 namespace orvex::loader {
 
 int Run(const Catalogue* catalogue) {
-  TaskRecord task{};
-  FillText(task.name, sizeof task.name, "OrvexLoader");
-  FillText(task.version, sizeof task.version, "V1.0");
-  FillText(task.description, sizeof task.description, "[OrvexLoder] is a Loader.");
+  TaskRecord task = orvex::MakeTaskRecord("OrvexLoader", "V1.0", "[OrvexLoder] is a Loader.");
 
   int ret = ResourceManagerLib_RegisterTask(&task);
   if (ret < 0 && ret != -2) {
@@ -69,10 +62,7 @@ int Run(const Catalogue* catalogue) {
     return -1;
   }
 
-  ResourceRecord ready{};
-  ready.kind = RESOURCE_SEM;
-  FillText(ready.name, sizeof ready.name, kReadySemName);
-  ready.size = 1;
+  ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, kReadySemName, 1);
   ret = ResourceManagerLib_Create(&task, &ready, ReadySemCallback, nullptr);
   if (ret < 0 && ret != -2) {
     ORVEX_LOG_ERR("[OrvexLoader] Create Resource [%s] Fail (%d)\n\n", ready.name, ret);

@@ -14,6 +14,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "port/I2c.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -134,12 +135,8 @@ int I2CLib_Write(I2CHandle* handle, int devAddr, uint32_t reg, int regLen, const
 
 int I2CLib_GetControlSem(void) {
   if (g_control_sem >= 0) return g_control_sem;
-  TaskRecord owner{};
-  snprintf(owner.name, sizeof owner.name, "I2CLib");
-  ResourceRecord res{};
-  res.kind = RESOURCE_SEM;
-  snprintf(res.name, sizeof res.name, "%s", I2C_CONTROL_SEM_NAME);
-  res.size = 1;
+  TaskRecord owner = orvex::MakeTaskRecord("I2CLib");
+  ResourceRecord res = orvex::MakeResourceRecord(RESOURCE_SEM, I2C_CONTROL_SEM_NAME, 1);
   const int rc = ResourceManagerLib_Create(&owner, &res, CreateControlSem, nullptr);
   if (rc < 0 && rc != -2) return rc;  // -2: created by another process, which counts as success
   g_control_sem = static_cast<int>(res.identifier);

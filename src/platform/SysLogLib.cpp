@@ -12,6 +12,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "platform/SysLogLibState.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ struct State {
   orvex::syslog::Resources res{};
 };
 State g_state;
-
-ResourceRecord MakeRecord(uint32_t kind, const char* name, uint32_t size) {
-  ResourceRecord r{};
-  r.kind = kind;
-  strncpy(r.name, name, sizeof r.name - 1);
-  r.size = size;
-  return r;
-}
 
 // A new posting or file semaphore starts free.
 int InitSemCallback(ResourceRecord* record, void*) {
@@ -59,8 +52,7 @@ const Resources& GetResources() { return g_state.res; }
 
 extern "C" int SysLogLib_Initial(void) {
   if (!g_state.syslogFound) {
-    TaskRecord task{};
-    strncpy(task.name, kSyslogTask, sizeof task.name - 1);
+    TaskRecord task = orvex::MakeTaskRecord(kSyslogTask);
     if (ResourceManagerLib_GetTaskInfo("SysLogLib", &task) == 0) {
       g_state.syslogFound = true;
     } else {
@@ -71,9 +63,9 @@ extern "C" int SysLogLib_Initial(void) {
 
   if (g_state.owner.name[0] == '\0') strncpy(g_state.owner.name, "SysLogLib", sizeof g_state.owner.name - 1);
   orvex::syslog::Resources res{};
-  res.fileControlSem = MakeRecord(RESOURCE_SEM, kFileControlSem, 1);
-  res.controlSem = MakeRecord(RESOURCE_SEM, kControlSem, 1);
-  res.appMsg = MakeRecord(RESOURCE_MSG, kAppMsg, 0);
+  res.fileControlSem = orvex::MakeResourceRecord(RESOURCE_SEM, kFileControlSem, 1);
+  res.controlSem = orvex::MakeResourceRecord(RESOURCE_SEM, kControlSem, 1);
+  res.appMsg = orvex::MakeResourceRecord(RESOURCE_MSG, kAppMsg);
   int rc = CreateOne(res.fileControlSem, InitSemCallback);
   if (rc < 0) return rc;
   rc = CreateOne(res.controlSem, InitSemCallback);

@@ -14,26 +14,16 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "support/Process.h"
+#include "runtime/RegistryRecords.h"
 
 using orvex::test::RunProgram;
 using orvex::test::RunChild;
 
 namespace {
 
-TaskRecord MakeTask(const char* name) {
-  TaskRecord t{};
-  strncpy(t.name, name, sizeof t.name - 1);
-  strncpy(t.version, "V1.0", sizeof t.version - 1);
-  return t;
-}
+TaskRecord MakeTask(const char* name) { return orvex::MakeTaskRecord(name, "V1.0"); }
 
-ResourceRecord MakeResource(uint32_t kind, const char* name, uint32_t size) {
-  ResourceRecord r{};
-  r.kind = kind;
-  strncpy(r.name, name, sizeof r.name - 1);
-  r.size = size;
-  return r;
-}
+using orvex::MakeResourceRecord;
 
 int SemValue(const ResourceRecord& r) { return semctl(static_cast<int>(r.identifier), 0, GETVAL); }
 
@@ -61,7 +51,7 @@ TEST(Loader, NormalRunExitsOneAndLeavesReadySemaphoreTaken) {
   EXPECT_EQ(r.status, 1) << r.err;
 
   TaskRecord me = MakeTask("LoaderCheck");
-  ResourceRecord ready = MakeResource(RESOURCE_SEM, "ControlCenterReadySem", 1);
+  ResourceRecord ready = MakeResourceRecord(RESOURCE_SEM, "ControlCenterReadySem", 1);
   ASSERT_GT(ResourceManagerLib_Get(&me, &ready), 0);
   EXPECT_EQ(SemValue(ready), 0);
 
@@ -139,9 +129,9 @@ TEST(Resources, CreateThenGetEachKind) {
                {RESOURCE_PHYS_MEM, "PHYS_T", 4096}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResourceRecord r = MakeResource(c.kind, c.name, c.size);
+    ResourceRecord r = MakeResourceRecord(c.kind, c.name, c.size);
     ASSERT_GT(ResourceManagerLib_Create(&me, &r, nullptr, nullptr), 0);
-    ResourceRecord g = MakeResource(c.kind, c.name, 0);
+    ResourceRecord g = MakeResourceRecord(c.kind, c.name, 0);
     ASSERT_GT(ResourceManagerLib_Get(&me, &g), 0);
     EXPECT_EQ(g.identifier, r.identifier);
     if (c.kind == RESOURCE_SHM || c.kind == RESOURCE_PHYS_MEM) {
@@ -154,7 +144,7 @@ TEST(Resources, CreateThenGetEachKind) {
       EXPECT_STREQ(b, "shared");
     }
   }
-  ResourceRecord missing = MakeResource(RESOURCE_SHM, "NO_SUCH", 0);
+  ResourceRecord missing = MakeResourceRecord(RESOURCE_SHM, "NO_SUCH", 0);
   const auto r = RunChild([&] {
     TaskRecord t = MakeTask("x");
     return ResourceManagerLib_Get(&t, &missing) < 0 ? 0 : 1;
@@ -167,11 +157,11 @@ TEST(Resources, CreateThenGetEachKind) {
 // process can destroy it between the reply and the attach.
 TEST(Resources, SegmentIsAttachedUnderTheRegistryLock) {
   TaskRecord me = MakeTask("Attacher");
-  ResourceRecord created = MakeResource(RESOURCE_SHM, "SHM_LOCKED", 4096);
+  ResourceRecord created = MakeResourceRecord(RESOURCE_SHM, "SHM_LOCKED", 4096);
   g_lockAtAttach = -1;
   ASSERT_GT(ResourceManagerLib_Create(&me, &created, nullptr, nullptr), 0);
   EXPECT_EQ(g_lockAtAttach, 0);
-  ResourceRecord got = MakeResource(RESOURCE_SHM, "SHM_LOCKED", 0);
+  ResourceRecord got = MakeResourceRecord(RESOURCE_SHM, "SHM_LOCKED", 0);
   g_lockAtAttach = -1;
   ASSERT_GT(ResourceManagerLib_Get(&me, &got), 0);
   EXPECT_EQ(g_lockAtAttach, 0);
@@ -183,7 +173,7 @@ TEST(Resources, SegmentIsAttachedUnderTheRegistryLock) {
 TEST(Resources, EveryOutcomeReleasesTheRegistryLock) {
   TaskRecord me = MakeTask("Locker");
   ASSERT_EQ(ResourceManagerLib_RegisterTask(&me), 0);
-  ResourceRecord existing = MakeResource(RESOURCE_SEM, "SEM_THERE", 1);
+  ResourceRecord existing = MakeResourceRecord(RESOURCE_SEM, "SEM_THERE", 1);
   ASSERT_GT(ResourceManagerLib_Create(&me, &existing, nullptr, nullptr), 0);
 
   struct Case {
@@ -193,31 +183,31 @@ TEST(Resources, EveryOutcomeReleasesTheRegistryLock) {
   } cases[] = {
       {"create that the service refuses",
        [&] {
-         ResourceRecord r = MakeResource(RESOURCE_SHM, "SHM_EMPTY", 0);
+         ResourceRecord r = MakeResourceRecord(RESOURCE_SHM, "SHM_EMPTY", 0);
          return ResourceManagerLib_Create(&me, &r, nullptr, nullptr);
        },
        -1},
       {"create of an existing resource",
        [&] {
-         ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_THERE", 1);
+         ResourceRecord r = MakeResourceRecord(RESOURCE_SEM, "SEM_THERE", 1);
          return ResourceManagerLib_Create(&me, &r, nullptr, nullptr);
        },
        -2},
       {"create whose callback fails",
        [&] {
-         ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_CB", 1);
+         ResourceRecord r = MakeResourceRecord(RESOURCE_SEM, "SEM_CB", 1);
          return ResourceManagerLib_Create(&me, &r, [](ResourceRecord*, void*) { return -9; }, nullptr);
        },
        -9},
       {"get of a missing resource",
        [&] {
-         ResourceRecord r = MakeResource(RESOURCE_SHM, "NO_SUCH", 0);
+         ResourceRecord r = MakeResourceRecord(RESOURCE_SHM, "NO_SUCH", 0);
          return ResourceManagerLib_Get(&me, &r);
        },
        -3},
       {"destroy of a missing resource",
        [&] {
-         ResourceRecord r = MakeResource(RESOURCE_MSG, "NO_SUCH", 0);
+         ResourceRecord r = MakeResourceRecord(RESOURCE_MSG, "NO_SUCH", 0);
          return ResourceManagerLib_Destroy(&me, &r);
        },
        -3},
@@ -256,13 +246,13 @@ TEST(Resources, EveryOutcomeReleasesTheRegistryLock) {
 TEST(Resources, WindowMappingLines) {
   const auto r = RunChild([] {
     TaskRecord me = MakeTask("Mapper");
-    ResourceRecord w = MakeResource(RESOURCE_PHYS_MEM, "PHYS_LINES", 0x2000);
+    ResourceRecord w = MakeResourceRecord(RESOURCE_PHYS_MEM, "PHYS_LINES", 0x2000);
     if (ResourceManagerLib_Create(&me, &w, nullptr, nullptr) <= 0) return 1;
     printf("%u %u\n", w.identifier,
            static_cast<unsigned>(reinterpret_cast<uintptr_t>(ResourceManagerLib_LocalAddress(&w))));
     fflush(stdout);
     fputs("--unknown--\n", stderr);
-    ResourceRecord bad = MakeResource(RESOURCE_PHYS_MEM, "PHYS_BAD", 0x1000);
+    ResourceRecord bad = MakeResourceRecord(RESOURCE_PHYS_MEM, "PHYS_BAD", 0x1000);
     bad.identifier = 0x1000;  // never handed out
     return GetMmapShm(&bad) == -1 && bad.localAddress == 0 ? 0 : 2;
   });
@@ -300,7 +290,7 @@ TEST(Resources, ConcurrentCreationCreatesOnce) {
   ASSERT_EQ(pipe(fds), 0);
   auto create = [&] {
     TaskRecord t = MakeTask("Racer");
-    ResourceRecord r = MakeResource(RESOURCE_SHM, "SHM_RACE", 4096);
+    ResourceRecord r = MakeResourceRecord(RESOURCE_SHM, "SHM_RACE", 4096);
     const int ret = ResourceManagerLib_Create(
         &t, &r,
         [](ResourceRecord*, void* arg) -> int {
@@ -347,14 +337,14 @@ TEST(Resources, ConcurrentCreationCreatesOnce) {
 
 TEST(Resources, FailingCallbackAbandonsTheCreation) {
   TaskRecord me = MakeTask("Creator");
-  ResourceRecord r = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  ResourceRecord r = MakeResourceRecord(RESOURCE_SEM, "SEM_FAIL", 1);
   EXPECT_EQ(ResourceManagerLib_Create(&me, &r, [](ResourceRecord*, void*) { return -7; }, nullptr), -7);
   // Never finished, so nobody can get it, and a new creation starts afresh.
-  ResourceRecord g = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  ResourceRecord g = MakeResourceRecord(RESOURCE_SEM, "SEM_FAIL", 1);
   const auto get = RunChild([&] { return ResourceManagerLib_Get(&me, &g) < 0 ? 0 : 1; });
   EXPECT_EQ(get.status, 0);
   int calls = 0;
-  ResourceRecord again = MakeResource(RESOURCE_SEM, "SEM_FAIL", 1);
+  ResourceRecord again = MakeResourceRecord(RESOURCE_SEM, "SEM_FAIL", 1);
   EXPECT_GT(ResourceManagerLib_Create(
                 &me, &again,
                 [](ResourceRecord*, void* arg) {
@@ -368,7 +358,7 @@ TEST(Resources, FailingCallbackAbandonsTheCreation) {
 
 TEST(Resources, DestroyRemovesTheObject) {
   TaskRecord me = MakeTask("Creator");
-  ResourceRecord r = MakeResource(RESOURCE_MSG, "MSG_GONE", 0);
+  ResourceRecord r = MakeResourceRecord(RESOURCE_MSG, "MSG_GONE", 0);
   ASSERT_GT(ResourceManagerLib_Create(&me, &r, nullptr, nullptr), 0);
   EXPECT_EQ(ResourceManagerLib_Destroy(&me, &r), REGISTRY_RESOURCE_SIZE);
   EXPECT_LT(ResourceManagerLib_Destroy(&me, &r), 0);

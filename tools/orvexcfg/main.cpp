@@ -27,6 +27,7 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
+#include "runtime/RegistryRecords.h"
 
 namespace {
 
@@ -152,11 +153,8 @@ int CmdGet(const std::vector<std::string>& args) {
 
 // Number of records the current segment can hold, from its registry record.
 size_t RecordCapacity() {
-  TaskRecord me{};
-  strncpy(me.name, "orvexcfg", sizeof me.name - 1);
-  ResourceRecord shm{};
-  shm.kind = RESOURCE_SHM;
-  strncpy(shm.name, "SHM_SYSTEM_CONFIG", sizeof shm.name - 1);
+  TaskRecord me = orvex::MakeTaskRecord("orvexcfg");
+  ResourceRecord shm = orvex::MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
   if (ResourceManagerLib_Get(&me, &shm) < 0) return 0;
   return shm.size / sizeof(ConfigRecord);
 }
