@@ -1,30 +1,88 @@
-// The catalogue's ordered tables. Each area source adds its entries here, in
-// the fixed order:
-//
-// Registrations: RegVariable_HTTP, RegVariable_SystemIO, RegVariable_SystemTime,
-// RegVariable_Security, RegVariable_FactoryDefault, RegVariable_NetworkGeneral,
-// RegVariable_ToSSetting, RegVariable_SNMPSetting, RegVariable_LLDP,
-// RegVariable_SeqSnapshotEvent, RegVariable_ProfilesSetting,
-// RegVariable_VideoSourceSetting, RegVariable_VideoEncoderSetting,
-// RegVariable_AudioSourceSetting, RegVariable_AudioEncoderSetting,
-// RegVariable_MetadataSetting, RegVariable_AnalyticsSetting,
-// RegVariable_MQTTClient, RegVariable_MotionDetectionAlarmSetting,
-// RegVariable_ImageTuning, RegVariable_ImageSetting.
-//
-// Areas: the 45 catalogue steps, from the "event" and "systeminfo" headers to
-// the privacy mask sections.
-//
-// No area is written yet: with both tables empty the builder lays out
-// segments without sections.
+// The catalogue's ordered tables. Their order fixes the variable ids, the
+// section numbers, and with them every item id and the record order of the
+// segments.
 #include "catalogue/Catalogue.h"
 
-#include <array>
+#include "catalogue/Areas.h"
 
 namespace orvex::catalogue {
 namespace {
 
-constexpr std::array<CatalogueStep, 0> kRegistrations{};
-constexpr std::array<CatalogueStep, 0> kAreas{};
+#define STEP(fn) CatalogueStep{#fn, fn}
+
+constexpr CatalogueStep kRegistrations[] = {
+    STEP(RegVariable_HTTP),
+    STEP(RegVariable_SystemIO),
+    STEP(RegVariable_SystemTime),
+    STEP(RegVariable_Security),
+    STEP(RegVariable_FactoryDefault),
+    STEP(RegVariable_NetworkGeneral),
+    STEP(RegVariable_ToSSetting),
+    STEP(RegVariable_SNMPSetting),
+    STEP(RegVariable_LLDP),
+    STEP(RegVariable_SeqSnapshotEvent),
+    STEP(RegVariable_ProfilesSetting),
+    STEP(RegVariable_VideoSourceSetting),
+    STEP(RegVariable_VideoEncoderSetting),
+    STEP(RegVariable_AudioSourceSetting),
+    STEP(RegVariable_AudioEncoderSetting),
+    STEP(RegVariable_MetadataSetting),
+    STEP(RegVariable_AnalyticsSetting),
+    STEP(RegVariable_MQTTClient),
+    STEP(RegVariable_MotionDetectionAlarmSetting),
+    STEP(RegVariable_ImageTuning),
+    STEP(RegVariable_ImageSetting),
+};
+
+constexpr CatalogueStep kAreas[] = {
+    STEP(AddDefaultConfig_EventSystemInfo),             // 1
+    STEP(AddDefaultConfig_HeaterControl),               // 2
+    STEP(AddDefaultConfig_LED),                         // 3
+    STEP(AddDefaultConfig_RTSP),                        // 4
+    STEP(AddDefaultConfig_CBRPro),                      // 5
+    STEP(AddDefaultConfig_HTTP),                        // 6
+    STEP(AddDefaultConfig_SystemIO),                    // 7
+    STEP(AddDefaultConfig_SystemGeneral),               // 8
+    STEP(AddDefaultConfig_SystemTime),                  // 9
+    STEP(AddDefaultConfig_Security),                    // 10
+    STEP(AddDefaultConfig_SysLog),                      // 11
+    STEP(AddDefaultConfig_FirmwareUpgrade),             // 12
+    STEP(AddDefaultConfig_FactoryDefault),              // 13
+    STEP(AddDefaultConfig_Reboot),                      // 14
+    STEP(AddDefaultConfig_NetworkGeneral),              // 15
+    STEP(AddDefaultConfig_IPv6),                        // 16
+    STEP(AddDefaultConfig_DHCPv6Client),                // 17
+    STEP(AddDefaultConfig_UPnP),                        // 18
+    STEP(AddDefaultConfig_ToSSetting),                  // 19
+    STEP(AddDefaultConfig_IPFilter),                    // 20
+    STEP(AddDefaultConfig_SNMP),                        // 21
+    STEP(AddDefaultConfig_SNMPTrap),                    // 22
+    STEP(AddDefaultConfig_ZarnCmd),                     // 23
+    STEP(AddDefaultConfig_Telnet),                      // 24
+    STEP(AddDefaultConfig_LLDP),                        // 25
+    STEP(AddDefaultConfig_SeqSnapshotEvent),            // 26
+    STEP(AddDefaultConfig_CamTamperSetting),            // 27
+    STEP(AddDefaultConfig_ProfilesSetting),             // 28
+    STEP(AddDefaultConfig_VideoSourceSetting),          // 29
+    STEP(AddDefaultConfig_VideoEncoderSetting),         // 30
+    STEP(AddDefaultConfig_AudioSourceSetting),          // 31
+    STEP(AddDefaultConfig_AudioEncoderSetting),         // 32
+    STEP(AddDefaultConfig_MetadataSetting),             // 33
+    STEP(AddDefaultConfig_AnalyticsSetting),            // 34
+    STEP(AddDefaultConfig_ActionConfig),                // 35
+    STEP(AddDefaultConfig_EventConfigCGI),              // 36
+    STEP(AddDefaultConfig_MQTTClient),                  // 37
+    STEP(AddDefaultConfig_OnvifSys),                    // 38
+    STEP(AddDefaultConfig_PreAlarm),                    // 39
+    STEP(AddDefaultConfig_CGIEvent),                    // 40
+    STEP(AddDefaultConfig_CPUUsage),                    // 41
+    STEP(AddDefaultConfig_MotionDetectionAlarmSetting), // 42
+    STEP(AddDefaultConfig_ImageTuning),                 // 43
+    STEP(AddDefaultConfig_ImageSetting),                // 44
+    STEP(AddDefaultConfig_PrivacyMask),                 // 45
+};
+
+#undef STEP
 
 }  // namespace
 
