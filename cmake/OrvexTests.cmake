@@ -5,9 +5,9 @@
 #                                    "// simcam: ARGS" gives the sandbox options
 #   tests/programs/<name>.cpp     -> <name>, small client programs that the
 #                                    integration tests start inside the camera
-if(ORVEX_M32)
-  # The distribution's GoogleTest is built for the host word size: build it
-  # from its packaged sources for the 32-bit target.
+if(CMAKE_CROSSCOMPILING)
+  # The distribution's GoogleTest libraries are built for the host: build it
+  # from its packaged sources for the target.
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   set(ORVEX_GTEST gtest gtest_main gmock)
@@ -54,3 +54,22 @@ foreach(src ${itest_srcs})
   gtest_discover_tests(itest_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endforeach()
+
+# Tests of the scripts and of the sandbox itself, on the host's own build.
+if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
+  if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
+    add_test(NAME shell_scripts_stdout COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/scripts_stdout.sh)
+    set_tests_properties(shell_scripts_stdout PROPERTIES TIMEOUT 600)
+  endif()
+  add_test(NAME shell_sandbox COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/sandbox.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(shell_sandbox PROPERTIES TIMEOUT 300)
+endif()
+
+# Records cross processors and word sizes: the camera's own build (32-bit
+# ARM, under emulation) against the host's stand-ins and tools.
+set(ORVEX_HOST_BUILD "" CACHE PATH "A host build whose stand-ins and tools the mixed-processor test uses")
+if(CMAKE_CROSSCOMPILING AND ORVEX_HOST_BUILD)
+  add_test(NAME shell_mixed_processors
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/mixed_processors.sh ${CMAKE_BINARY_DIR} ${ORVEX_HOST_BUILD})
+  set_tests_properties(shell_mixed_processors PROPERTIES TIMEOUT 600)
+endif()

@@ -61,7 +61,14 @@ int SysLogLib_Initial(void);
 
 /* Posts one record without blocking on the queue. Name, detail and time may
  * be null; the message is cut to 119 characters. Returns the queue send
- * result: 0, or negative when set-up fails or the queue is full or missing. */
+ * result: 0, or negative when set-up fails or the queue is full or missing.
+ *
+ * What posting promises: a record for which 0 is returned is in the queue,
+ * whole, behind every record this process posted before it, and reaches the
+ * Syslog task. Posting never waits for room: when the queue is full (it holds
+ * msg_qbytes / 308 records, 53 with the kernel's default 16384 bytes, until
+ * Syslog drains it) the record is dropped and the result is negative; the
+ * caller decides whether to post again later. */
 int SysLogLib_SendLog(const char* originName, const char* originDetail, const SysLogTime* time, int level,
                       int category, const char* message);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 namespace sh = orvex::simhw;
 

@@ -1,6 +1,6 @@
 // Board port: the GPIO control device. The device backend opens
 // /dev/gpioctrl and issues its ioctls; the host backend serves simulated pins,
-// system LED and default status from the simulated board state (port/SimHw.h).
+// system LED and default status from the simulated board state (port/host/SimHw.h).
 #pragma once
 
 namespace orvex::port {

@@ -2,7 +2,7 @@
 // adapter and issues I2C_TIMEOUT, I2C_RETRIES and I2C_RDWR; the host backend
 // serves simulated devices (the real-time clock at 0x6F and the audio device
 // at 0x2E on bus 0, and any device added to the simulated board state,
-// port/SimHw.h) whose registers hold the bytes last written to them.
+// port/host/SimHw.h) whose registers hold the bytes last written to them.
 #pragma once
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Board port: MII registers of the Ethernet PHY. The device backend uses a
 // datagram socket and the SIOCGMIIPHY / SIOCGMIIREG / SIOCSMIIREG requests on
 // the interface named in the request; the host backend serves simulated PHY
-// registers of "eth0" from the simulated board state (port/SimHw.h).
+// registers of "eth0" from the simulated board state (port/host/SimHw.h).
 #pragma once
 #include <net/if.h>
 

@@ -40,11 +40,21 @@ TEST(SysLogWithoutTask, PostingIsToleratedThenStopsAtAFullQueue) {
   msqid_ds ds{};
   ASSERT_EQ(msgctl(static_cast<int>(q.identifier), IPC_STAT, &ds), 0);
   EXPECT_EQ(ds.msg_qnum, static_cast<msgqnum_t>(posted));
+  // Exactly as many records as the queue's bytes hold were accepted.
+  EXPECT_EQ(static_cast<size_t>(posted), ds.msg_qbytes / sizeof(SysLogRecord));
   SysLogMessage m{};
   ASSERT_EQ(msgrcv(static_cast<int>(q.identifier), &m, sizeof m.record, 0, IPC_NOWAIT),
             static_cast<ssize_t>(sizeof(SysLogRecord)));
   EXPECT_EQ(m.type, SYSLOG_MESSAGE_TYPE);
   EXPECT_STREQ(m.record.message, "waiting");
+
+  // Room for one record again: the next post is accepted, the one after is not.
+  const auto again = RunChild([] {
+    const int first = SysLogLib_SendLog("n", "d", nullptr, 7, 22, "room again");
+    const int second = SysLogLib_SendLog("n", "d", nullptr, 7, 22, "full again");
+    return first == 0 && second < 0 ? 0 : 1;
+  });
+  EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST(SysLogWithoutTask, SemaphoresStartFree) {

@@ -13,7 +13,7 @@
 #include "orvex/IOCtrlLib.h"
 #include "orvex/MiiToolLib.h"
 #include "platform/BoardIoHooks.h"
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 namespace fs = std::filesystem;
 namespace sh = orvex::simhw;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "orvex/GPIOLib.h"
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 namespace orvex::port {
 

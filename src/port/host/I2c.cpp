@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 namespace orvex::port {
 

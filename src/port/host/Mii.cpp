@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 namespace orvex::port {
 

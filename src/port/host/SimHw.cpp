@@ -1,4 +1,4 @@
-#include "port/SimHw.h"
+#include "port/host/SimHw.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
