@@ -1,25 +1,34 @@
 #!/bin/sh
 # Runs inside the simulated camera (see scripts/demo): boots the loader with
-# the sample files of samples/camera, then shows the result.
-echo "== Seeded files =="
-ls -l /mnt/orvex_config /mnt/orvex_config_bk /userdisk
+# the stored configuration of samples/camera, shows what it took from it,
+# then changes a value the way the camera's web pages would, through
+# ControlCenter.
+echo "== Stored configuration (main copy, backup copy, marker) =="
+ls -l /mnt/orvex_config /mnt/orvex_config_bk
+echo "marker: $(cat /mnt/orvex_config_bk/config_backup_ok 2>/dev/null)"
 echo
-echo "== OrvexLoader (its log follows) =="
-OrvexLoader
+echo "== OrvexLoader: the import (the catalogue's notices are left out) =="
+OrvexLoader 2>/tmp/loader.log
 status=$?
+grep -E 'Load |Ret=|Check |Error\.\.\.\.|Flash issue|No available' /tmp/loader.log
+taken=$(sed -n 's/.*Config File \(.*\) Check Success.*/\1/p' /tmp/loader.log)
+echo "OrvexLoader exited with status $status; the configuration came from: ${taken:-nowhere (defaults)}"
 echo
-echo "== OrvexLoader exited with status $status =="
+echo "== The database: sections and their item counts (orvexcfg show) =="
+orvexcfg show | awk '{ printf "%-18s %4d%s", $1, $2, (NR % 4 ? "   " : "\n") } END { print "" }'
+echo "$(orvexcfg show | wc -l) sections, $(orvexcfg show | awk '{ n += $2 } END { print n }') items"
 echo
-echo "== What the registry holds =="
-cat /tmp/simcam/registry.state
-echo
-echo "== The configuration database (orvexcfg show) =="
-sections=$(orvexcfg show 2>/dev/null | wc -l)
-orvexcfg show
-if [ "$sections" -eq 0 ]; then
-  echo "(no sections: the camera's default catalogue is not built yet, so the"
-  echo " database holds no items and the stored values find nothing to set)"
+if [ -n "$taken" ]; then
+  echo "== Values that came from $taken =="
+  sed -n 's/^\[\(.*\)\]$/\1/p' "$taken" | while read -r section; do
+    sed -n "/^\[$section\]\$/,/^\[/p" "$taken" | sed -n 's/^\([a-z0-9_]*\)=.*/\1/p' | while read -r item; do
+      orvexcfg get "$section.$item" >/dev/null 2>&1 && printf '%s.%s=%s\n' "$section" "$item" "$(orvexcfg get "$section.$item")"
+    done
+  done
+  echo
 fi
+echo "== Changing a value through ControlCenter: orvexcfg set system.location=\"Hall C\" =="
+orvexcfg set 'system.location=Hall C' && orvexcfg show system | grep -E 'hostname|location'
 echo
-echo "== The variable list (orvexcfg dump, variables only) =="
-orvexcfg dump 2>/dev/null | sed -n '/^Name=/,$p'
+echo "== Requests ControlCenter applied =="
+cat /tmp/simcam/ControlCenter.requests

@@ -87,7 +87,7 @@ std::vector<int32_t> Ints(const char* name) {
 // "section.item=value" lines of orvexcfg show, by key.
 std::map<std::string, std::string> Show() {
   std::map<std::string, std::string> values;
-  std::istringstream lines(RunProgram({"orvexcfg", "show"}).out);
+  std::istringstream lines(RunProgram({"orvexcfg", "show", "--all"}).out);
   for (std::string line; std::getline(lines, line);) {
     const size_t eq = line.find('=');
     if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -397,6 +397,10 @@ TEST(MediaCatalogue, MicrophoneBoardRegistersTheMicrophoneInput) {
 // The overlay changes exactly the items it names in sections that exist when
 // it runs; the privacy masks come after the last media overlay.
 TEST(MediaCatalogue, MediaOverlayChangesExactlyTheNamedItems) {
+  // The first boot on erased flash writes the boot loader's default
+  // environment, which later boots read for the system identity: boot once
+  // so that both compared boots see the same environment.
+  ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
   const auto before = RunProgram({"OrvexLoader"});
   ASSERT_EQ(before.status, 1);
   const auto baseline = Show();

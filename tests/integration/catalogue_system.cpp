@@ -453,9 +453,10 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(SystemCatalogue, ScopeCharactersComeFromTheVariableListFile) {
-  // Without a definition file the scope class is reported once and left out.
+  // Without a definition file the scope class is reported once by this area
+  // (the action configuration area looks it up too) and left out.
   Boot();
-  EXPECT_EQ(Count(loaderErr_, "VarName[ScopeString] Not Found"), 1u) << loaderErr_;
+  EXPECT_EQ(Count(loaderErr_, "VarName[ScopeString] Not Found"), 2u) << loaderErr_;
   EXPECT_EQ(Def("onvifsys", "scopeitem01").params[2], static_cast<int32_t>(VariableIdOf("BasicString")));
   EXPECT_EQ(Def("onvifsys", "scopeitem01").params[3], 0);
   EXPECT_NE(ShmFunc_checkValueValid("onvifsys", "scopeitem10", "onvif://www.onvif.org/name/cam"), 0);

@@ -1,5 +1,5 @@
 // The configuration builder and the variable list in the simulated camera:
-// the loader with the (still empty) catalogue, variable definition files, and
+// the loader's boot sequence with an empty catalogue, variable definition files, and
 // a small test catalogue read back byte by byte.
 #include <gtest/gtest.h>
 #include <sys/ipc.h>
@@ -73,7 +73,7 @@ std::vector<int32_t> VariableInts(const char* name) {
 }
 
 TEST(Loader, EmptyCatalogueBuildsAllThreeSegments) {
-  const auto run = RunProgram({"OrvexLoader"});
+  const auto run = RunProgram({"test_catalogue", "loader-empty"});
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(run.out.find("SystemConfig Initial Fail..."), std::string::npos);
 
@@ -124,12 +124,12 @@ TEST(Loader, EmptyCatalogueBuildsAllThreeSegments) {
   testing::internal::GetCapturedStderr();
 
   // A second boot reuses the segments.
-  EXPECT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  EXPECT_EQ(RunProgram({"test_catalogue", "loader-empty"}).status, 1);
   EXPECT_EQ(ReadSegment("SHM_SYSTEM_CONFIG"), std::vector<unsigned char>(356, 0));
 }
 
 TEST(VariableList, LookupsChecksJsonAndDumpOfThePublishedList) {
-  ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  ASSERT_EQ(RunProgram({"test_catalogue", "loader-empty"}).status, 1);
   VariableInfo v;
   ASSERT_EQ(VariableListLib_GetVariableByIndex(0, &v), 0);
   EXPECT_STREQ(v.name, "BasicString");
@@ -202,7 +202,7 @@ TEST(VariableList, DefinitionFilesOverrideAndAdd) {
                         "[Levels]\nType=VT_ASSIGN_INTEGER\nContent=5,-6\n"
                         "[Modes]\nType=VT_STRING\nContent=x\n"
                         "[Extra]\nType=VT_STRING\nContent=+\n"));
-  const auto run = RunProgram({"OrvexLoader"});
+  const auto run = RunProgram({"test_catalogue", "loader-empty"});
   ASSERT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find("|Error]NumberValidString Type Mismatch.....Skip\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("|Error]Modes Type Mismatch.....Skip\n"), std::string::npos) << run.err;
@@ -413,7 +413,7 @@ TEST(Builder, FailingRegistrationBuildsNoSegment) {
 
 // A segment left by an earlier build is reused only when the new layout fits.
 TEST(Builder, ExistingSegmentTooSmallIsRefused) {
-  ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  ASSERT_EQ(RunProgram({"test_catalogue", "loader-empty"}).status, 1);
   const auto run = RunProgram({"test_catalogue", "single"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("|Error][SHM_SYSTEM_DEFAULT_CONFIG] Size 16 Too Small For 556\n"), std::string::npos)
@@ -423,7 +423,7 @@ TEST(Builder, ExistingSegmentTooSmallIsRefused) {
 
 TEST(Builder, LargerExistingSegmentTakesTheSmallerLayout) {
   ASSERT_EQ(RunProgram({"test_catalogue", "single"}).status, 0);
-  const auto loader = RunProgram({"OrvexLoader"});
+  const auto loader = RunProgram({"test_catalogue", "loader-empty"});
   ASSERT_EQ(loader.status, 1);
   EXPECT_EQ(loader.out.find("SystemConfig Initial Fail..."), std::string::npos) << loader.out;
   const auto def = ReadSegment("SHM_SYSTEM_DEFAULT_CONFIG");

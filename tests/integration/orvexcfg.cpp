@@ -91,7 +91,7 @@ TEST(OrvexCfgUsage, BadCommandLinesExitTwoAndTouchNothing) {
 }
 
 TEST_F(OrvexCfg, ShowListsEverythingWithSecretsMasked) {
-  const auto r = Cfg({"show"});
+  const auto r = Cfg({"show", "--all"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "network.ipaddress=192.168.0.100\n"
@@ -101,6 +101,7 @@ TEST_F(OrvexCfg, ShowListsEverythingWithSecretsMasked) {
             "account.token=***\n"
             "account.localpass=***\n"
             "status.uptime=0\n");
+  EXPECT_EQ(Cfg({"show"}).out, "network 3\naccount 3\nstatus 1\n");  // sections with their item counts
   const auto one = Cfg({"show", "status"});
   EXPECT_EQ(one.out, "status.uptime=0\n");
   EXPECT_EQ(Get("account.adminpass"), "***");
@@ -122,7 +123,7 @@ TEST_F(OrvexCfg, SetIsOneBatchAppliedByControlCenterAndLogged) {
   EXPECT_NE(records.find("category=22 level=7 name=[orvexcfg]"), std::string::npos) << records;
   EXPECT_NE(records.find("text=[Configuration change success.]"), std::string::npos) << records;
   // The new password appears nowhere in clear.
-  const auto show = Cfg({"show"});
+  const auto show = Cfg({"show", "--all"});
   for (const std::string& text : {show.out, show.err, r.out, r.err, requests, records})
     EXPECT_EQ(text.find("N3wSecret"), std::string::npos) << text;
 }
@@ -135,7 +136,7 @@ TEST_F(OrvexCfg, RefusedValueNamesTheItemAndAppliesNothing) {
   EXPECT_EQ(Get("network.ipaddress"), "192.168.0.100");
   EXPECT_EQ(ReadFile(kRequests), "");  // a batch with an error never reaches ControlCenter
   EXPECT_NE(Records(1).find("text=[Configuration value error.]"), std::string::npos);
-  EXPECT_EQ(Cfg({"show"}).out.find("pending"), std::string::npos);  // marks were cleared
+  EXPECT_EQ(Cfg({"show", "--all"}).out.find("pending"), std::string::npos);  // marks were cleared
 
   const auto missing = Cfg({"set", "network.nosuch=1"});
   EXPECT_EQ(missing.status, 1);

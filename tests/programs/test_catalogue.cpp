@@ -1,15 +1,18 @@
 // Builds the configuration database from a small catalogue of its own, the
 // way the loader does with the real one, so that tests can read the segments
-// back. Usage: test_catalogue build | single | failreg
+// back. Usage: test_catalogue build | single | failreg | loader-empty
 //   build    three sections, an item added to an earlier section, a
 //            replacement, an overlay file, builder variables; then dumps
 //   single   one section with two items
 //   failreg  a variable registration that fails
+//   loader-empty  the loader's whole boot sequence with an empty catalogue
+//            (exit status as the loader's: 1, or 255)
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "config/SystemConfig.h"
+#include "loader/Loader.h"
 #include "support/ConfigImage.h"
 #include "orvex/VariableListLib.h"
 
@@ -95,6 +98,10 @@ constexpr orvex::catalogue::CatalogueStep kSingle[] = {{"single", AddSingle}};
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "build";
+  if (mode == "loader-empty") {
+    const orvex::loader::Catalogue empty{};
+    return orvex::loader::Run(&empty) == 1 ? 1 : 255;
+  }
   auto* cfg = new SystemConfig();
   if (mode == "build") {
     cfg->SetCatalogue(kRegistrations, kAreas);

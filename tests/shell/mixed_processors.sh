@@ -11,8 +11,8 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 out=$("$repo/sim/simcam" run --build "$arm" --standins "$host" --seed "$repo/samples/camera" \
   --with ControlCenter -- /bin/sh -c "
     OrvexLoader >/dev/null 2>&1; echo loader=\$?
-    echo '--- host show'; '$host/bin/orvexcfg' show
-    echo '--- arm show'; orvexcfg show
+    echo '--- host show'; '$host/bin/orvexcfg' show --all
+    echo '--- arm show'; orvexcfg show --all
     echo '--- end'
     orvexcfg set system.contact=arm-client >/dev/null; echo set=\$?
     echo contact=\$('$host/bin/orvexcfg' get system.contact)

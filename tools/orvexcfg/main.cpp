@@ -2,7 +2,7 @@
 //
 //   orvexcfg [OPTIONS] get SECTION.ITEM
 //   orvexcfg [OPTIONS] set SECTION.ITEM=VALUE [SECTION.ITEM=VALUE ...]
-//   orvexcfg [OPTIONS] show [SECTION]
+//   orvexcfg [OPTIONS] show [SECTION | --all]
 //   orvexcfg [OPTIONS] default SECTION[.ITEM]
 //   orvexcfg [OPTIONS] type SECTION.ITEM
 //   orvexcfg [OPTIONS] dump
@@ -42,8 +42,9 @@ const char kUsage[] =
     "Commands:\n"
     "  get SECTION.ITEM                 print the item's current value\n"
     "  set SECTION.ITEM=VALUE ...       change items in one batch, applied by ControlCenter\n"
-    "  show [SECTION]                   list SECTION.ITEM=VALUE lines; pending changes\n"
-    "                                   are marked \"(pending: VALUE)\"\n"
+    "  show                             list the sections with their item counts\n"
+    "  show SECTION | --all             list SECTION.ITEM=VALUE lines of one or every section;\n"
+    "                                   pending changes are marked \"(pending: VALUE)\"\n"
     "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
     "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
     "  dump                             print the configuration segments and the variable list\n"
@@ -172,8 +173,12 @@ void ShowRecord(const ConfigRecord& header, const ConfigRecord& item) {
   printf("\n");
 }
 
+// "show": the sections with their item counts; "show SECTION": its items;
+// "show --all": every item of every section.
 int CmdShow(const std::vector<std::string>& args) {
   if (args.size() > 1) return Usage("show takes at most one SECTION");
+  const bool all = !args.empty() && args[0] == "--all";
+  const bool sectionsOnly = args.empty();
   Session s;
   if (!s.Open(false)) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
@@ -181,14 +186,20 @@ int CmdShow(const std::vector<std::string>& args) {
   }
   const ConfigRecord* records = ShmFunc_getConfigShareMemory();
   const size_t capacity = RecordCapacity();
-  const std::string only = args.empty() ? std::string() : args[0];
+  const std::string only = sectionsOnly || all ? std::string() : args[0];
   bool found = only.empty();
   // Along the section ring from record 0; every step stays inside the segment.
   size_t header = 0;
   for (size_t steps = 0; steps < capacity && header < capacity; ++steps) {
     const ConfigRecord& h = records[header];
     if ((h.flags & CONFIG_FLAG_SECTION) == 0) break;
-    if (only.empty() || Bounded(h.name, sizeof h.name) == only) {
+    if (sectionsOnly) {
+      size_t count = 0;
+      for (size_t i = header + 1; i < capacity; ++i, ++count) {
+        if (records[i].flags == 0 || (records[i].flags & CONFIG_FLAG_SECTION) != 0) break;
+      }
+      printf("%s %zu\n", Bounded(h.name, sizeof h.name).c_str(), count);
+    } else if (only.empty() || Bounded(h.name, sizeof h.name) == only) {
       found = true;
       for (size_t i = header + 1; i < capacity; ++i) {
         const ConfigRecord& item = records[i];
