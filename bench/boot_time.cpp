@@ -1,7 +1,8 @@
-// Boot time of the loader, exec to exit, with the synthetic catalogue of 80
-// sections and 1,500 items: with a main configuration file that sets every
-// item, and with both configuration files missing. Every boot gets a fresh
-// registry, so the segments are built anew each time.
+// Boot time of the loader, exec to exit: the camera's own catalogue (76
+// sections, 1,101 items) with a stored file that sets 200 items and without
+// one, and the synthetic catalogue of 80 sections and 1,500 items with a main
+// configuration file that sets every item and without one. Every boot gets a
+// fresh registry, so the segments are built anew each time.
 //
 // Runs inside the simulated camera without its registry:
 //   sim/simcam run --no-registry -- bench_boot_time
@@ -15,9 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SyntheticCatalogue.h"
 #include "../tests/support/Process.h"
+#include "orvex/ShmFunc.h"
 
 namespace {
 
@@ -79,6 +83,75 @@ void BM_LoaderBoot(benchmark::State& state) {
   if (log.find(expect) == std::string::npos) state.SkipWithError("the import did not do what was expected");
 }
 BENCHMARK(BM_LoaderBoot)->Arg(1)->Arg(0)->ArgName("main_file")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A stored file of `count` importable items spread over the whole catalogue,
+// each with a value its check accepts (the value the item holds after a boot
+// without a file), taken from a database booted once for the purpose.
+std::string StoredFileOfCameraItems(size_t count) {
+  const pid_t registry = StartRegistry();
+  const char* const argv[] = {"OrvexLoader", nullptr};
+  waitpid(Spawn(argv, kLoaderLog), nullptr, 0);
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+  std::vector<std::pair<size_t, size_t>> candidates;
+  if (ShmFunc_openSegments() == 0) {
+    const ConfigRecord* r = ShmFunc_getConfigShareMemory();
+    uint32_t header = 0;
+    do {
+      sections.push_back({r[header].name, {}});
+      for (uint32_t i = header + 1; r[i].flags != 0 && (r[i].flags & CONFIG_FLAG_SECTION) == 0; ++i) {
+        if ((r[i].flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) continue;
+        if (ShmFunc_checkValueValid(r[header].name, r[i].name, r[i].value) != 0) continue;
+        sections.back().second.push_back(std::string(r[i].name) + "=" + r[i].value);
+        candidates.push_back({sections.size() - 1, sections.back().second.size() - 1});
+      }
+      header = r[header].nextSection;
+    } while (header != 0);
+  }
+  StopRegistry(registry);
+  std::vector<std::vector<bool>> take(sections.size());
+  for (size_t k = 0; k < sections.size(); ++k) take[k].assign(sections[k].second.size(), false);
+  for (size_t n = 0; n < count && !candidates.empty(); ++n) {
+    const auto [k, i] = candidates[n * candidates.size() / count];
+    take[k][i] = true;
+  }
+  std::string text = "; stored configuration of the boot benchmark\n";
+  for (size_t k = 0; k < sections.size(); ++k) {
+    std::string items;
+    for (size_t i = 0; i < take[k].size(); ++i)
+      if (take[k][i]) items += sections[k].second[i] + "\n";
+    if (!items.empty()) text += "[" + sections[k].first + "]\n" + items;
+  }
+  return text;
+}
+
+void BM_CameraBoot(benchmark::State& state) {
+  const bool with_file = state.range(0) != 0;
+  unlink(kBackupFile);
+  unlink(kMainFile);
+  if (with_file) {
+    static const std::string stored = StoredFileOfCameraItems(200);
+    orvex::test::WriteFile(kMainFile, stored);
+  }
+  for (auto _ : state) {
+    const pid_t registry = StartRegistry();
+    const char* const argv[] = {"OrvexLoader", nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t loader = Spawn(argv, kLoaderLog);
+    int status = 0;
+    waitpid(loader, &status, 0);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    StopRegistry(registry);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
+      state.SkipWithError("loader did not exit with status 1");
+      break;
+    }
+  }
+  const std::string log = orvex::test::ReadFile(kLoaderLog);
+  const char* expect = with_file ? "Check Success" : "No available config file.";
+  if (log.find(expect) == std::string::npos) state.SkipWithError("the import did not do what was expected");
+}
+BENCHMARK(BM_CameraBoot)->Arg(1)->Arg(0)->ArgName("stored_200")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
