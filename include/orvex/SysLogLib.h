@@ -72,6 +72,53 @@ int SysLogLib_Initial(void);
 int SysLogLib_SendLog(const char* originName, const char* originDetail, const SysLogTime* time, int level,
                       int category, const char* message);
 
+/* ---- The ring files: the last 1000 records, mirrored on two partitions ---- */
+
+#define SYSLOG_RING_SLOTS 1000
+#define SYSLOG_RING_FILE_SIZE (4 + 308 * SYSLOG_RING_SLOTS)
+#define SYSLOG_RING_MAIN_DIR "/mnt/orvex_log"
+#define SYSLOG_RING_BACKUP_DIR "/mnt/orvex_log_bk"
+#define SYSLOG_RING_MAIN_FILE "/mnt/orvex_log/syslogv4.dat"
+#define SYSLOG_RING_BACKUP_FILE "/mnt/orvex_log_bk/syslogv4.dat"
+
+/* Appends one record to both ring files under SysLogFileControlSem; a copy
+ * that fails is remounted and copied from the other one (three attempts per
+ * copy). Returns 0 whatever happened (the log lines tell), -1 only when the
+ * library cannot be set up. */
+int SysLogLib_WriteLog(const SysLogRecord* record);
+/* Reads the ring newest first into one array allocated with malloc that the
+ * caller frees with free(). The number of records (0..1000; 0 with a null
+ * array when there is no log), or -1. */
+int SysLogLib_ReadLog(SysLogRecord** records);
+/* Writes the log as text to `path` (created with mode 0644): a count line,
+ * then one line per record, newest first. 0, -1 (reading failed) or -3 (the
+ * file cannot be created or written). */
+int SysLogLib_ExportLog(const char* path);
+/* Removes both ring files and the legacy files. 0, or -1 when set-up fails. */
+int SysLogLib_ClearSystemLog(void);
+/* Partition number of a log mount point (13 main, 14 backup), or -1. */
+int mount_point_mtd_map(const char* mountPoint);
+
+/* Mirror of the configuration section "syslog" (168 bytes). */
+#define SYSLOG_SERVER_SIZE 61
+typedef struct SysLogConfig {
+  char section[32]; /* "syslog" */
+  int32_t enable;
+  char server1[SYSLOG_SERVER_SIZE];
+  char server2[SYSLOG_SERVER_SIZE];
+  char reserved[2]; /* alignment of the ports */
+  int32_t port1;
+  int32_t port2;
+} SysLogConfig;
+
+/* The process-wide mirror refreshed from the configuration (under the
+ * configuration lock unless `alreadyLocked`), also copied to `copy`. */
+SysLogConfig* SysLogLib_GetConfig(SysLogConfig* copy, int alreadyLocked);
+/* Writes the five items and commits (unless `alreadyLocked`). 0 or a
+ * negative configuration error; the failing item's name ("Dependency" for a
+ * failed commit) is left in `itemName`. */
+int SysLogLib_SetConfig(const SysLogConfig* config, char* itemName, int alreadyLocked);
+
 /* Fills a SysLogTime from a `struct tm` of this process (zone slot 0). */
 static inline void SysLogLib_TimeFromTm(const struct tm* in, SysLogTime* out) {
   memset(out, 0, sizeof *out);
@@ -103,5 +150,12 @@ static_assert(offsetof(SysLogRecord, category) == 180);
 static_assert(offsetof(SysLogRecord, level) == 184);
 static_assert(offsetof(SysLogRecord, message) == 188);
 static_assert(offsetof(SysLogMessage, record) == sizeof(long));
+static_assert(SYSLOG_RING_FILE_SIZE == 308004);
+static_assert(sizeof(SysLogConfig) == 168);
+static_assert(offsetof(SysLogConfig, enable) == 32);
+static_assert(offsetof(SysLogConfig, server1) == 36);
+static_assert(offsetof(SysLogConfig, server2) == 97);
+static_assert(offsetof(SysLogConfig, port1) == 160);
+static_assert(offsetof(SysLogConfig, port2) == 164);
 #endif
 #endif

@@ -3,7 +3,10 @@
 // It registers the task "Syslog" (state ready), makes sure the log resources
 // exist (SysLogLib_Initial: SysLogFileControlSem, SysLogControlSem and the
 // queue SysLogAppMsg) and drains SysLogAppMsg until SIGTERM/SIGINT. Each
-// record it takes is kept for inspection:
+// record it takes goes into the ring files through SysLogLib_WriteLog, as the
+// camera's Syslog task does; a record posted without a time gets the camera's
+// local time of its arrival there. Each record, as it was received, is also
+// kept for inspection:
 //
 //   --records PATH  one readable line per record (default /tmp/simcam/Syslog.records):
 //                   "time=<YYYY-MM-DD HH:MM:SS|none> category=<n> level=<n> name=[..] detail=[..] text=[..]"
@@ -29,6 +32,8 @@
 #include "common/Log.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SysLogLib.h"
+#include "orvex/SysTimeLib.h"
+#include "orvex/SystemConfigLib.h"
 #include "platform/SysLogLibState.h"
 
 namespace {
@@ -58,6 +63,20 @@ void Keep(const SysLogRecord& r, FILE* records, FILE* raw) {
     fwrite(&r, sizeof r, 1, raw);
     fflush(raw);
   }
+}
+
+// Appends a record to the ring, stamped with the local time when it has none.
+// The zone comes from the configuration once its segments exist (the
+// loader may build them after this task started); until then UTC.
+void ToRing(SysLogRecord r, TaskRecord* task) {
+  static bool configAttached = false;
+  static const SysLogTime kZero{};
+  if (memcmp(&r.time, &kZero, sizeof kZero) == 0) {
+    if (!configAttached) configAttached = SystemConfigLib_Initial(task) == 0;
+    struct tm now {};
+    if (SysTimeLib_GetLocalTime(nullptr, &now, 0) == 0) SysLogLib_TimeFromTm(&now, &r.time);
+  }
+  SysLogLib_WriteLog(&r);
 }
 
 }  // namespace
@@ -108,6 +127,7 @@ int main(int argc, char** argv) {
       ORVEX_LOG_ERR("dropped a message of type %ld and %zd bytes\n", msg.type, n);
       continue;
     }
+    ToRing(msg.record, &task);
     Keep(msg.record, records, raw);
   }
   if (records != nullptr) fclose(records);

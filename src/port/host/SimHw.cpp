@@ -155,6 +155,30 @@ void I2cRegSet(int bus, int addr, uint32_t reg, const std::vector<uint8_t>& byte
   WriteText(RegFile(bus, addr, reg), HexBytes(bytes.data(), bytes.size()) + "\n");
 }
 
+namespace {
+constexpr int64_t kCameraLagUs = -883612800LL * 1000000;
+}
+
+int64_t ClockOffsetUs() {
+  std::string text;
+  if (!ReadText("clock/offset_us", &text)) return kCameraLagUs;
+  char* end = nullptr;
+  const long long v = strtoll(text.c_str(), &end, 10);
+  return end == text.c_str() ? kCameraLagUs : static_cast<int64_t>(v);
+}
+void SetClockOffsetUs(int64_t offset) { WriteText("clock/offset_us", std::to_string(offset) + "\n"); }
+void ResetClock() { ::unlink(PathOf("clock/offset_us").c_str()); }
+
+std::string RtcGet() {
+  std::string text;
+  ReadText("rtc/time", &text);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+void RtcSet(const std::string& text) { WriteText("rtc/time", text + "\n"); }
+bool RtcAbsent() { return Exists("rtc/absent"); }
+void SetRtcAbsent(bool absent) { Touch("rtc/absent", absent); }
+
 void Log(const std::string& line) {
   const std::string path = PathOf("log");
   MakeDirs(Dir());

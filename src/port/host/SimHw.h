@@ -14,6 +14,12 @@
 //   i2c/<bus>_<addr>/width    register number width in bytes (default 1)
 //   i2c/<bus>_<addr>/nak      when present, transfers to the device fail
 //   i2c/<bus>_absent          when present, adapter <bus> cannot be opened
+//   clock/offset_us           the camera's kernel clock minus the host's real
+//                             time, in microseconds (absent: -883612800 s, the
+//                             camera's 28-year lag)
+//   rtc/time                  what was last set in the RTC "/dev/rtc0", its
+//                             fields as "YYYY-MM-DD HH:MM:SS"
+//   rtc/absent                when present, "/dev/rtc0" cannot be opened
 //   log                       one line per write the product made, in order
 #pragma once
 #include <cstdint>
@@ -48,6 +54,16 @@ int I2cRegWidth(int bus, int addr);
 void I2cSetRegWidth(int bus, int addr, int width);
 std::vector<uint8_t> I2cRegGet(int bus, int addr, uint32_t reg);
 void I2cRegSet(int bus, int addr, uint32_t reg, const std::vector<uint8_t>& bytes);
+
+// The simulated kernel clock of the camera.
+int64_t ClockOffsetUs();
+void SetClockOffsetUs(int64_t offset);
+void ResetClock();
+// The simulated RTC: its last set time ("" when never set).
+std::string RtcGet();
+void RtcSet(const std::string& text);
+bool RtcAbsent();
+void SetRtcAbsent(bool absent);
 
 // Appends one line (without its newline) to the write log.
 void Log(const std::string& line);

@@ -1,0 +1,185 @@
+// simcam: --with Syslog
+// The log ring in the simulated camera: posted records reach both ring files
+// through the Syslog stand-in, a failing copy is remounted and repaired,
+// clearing, export, and the orvexlog reader.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "orvex/SysLogLib.h"
+#include "support/Process.h"
+
+using ::testing::HasSubstr;
+using orvex::test::ReadFile;
+using orvex::test::RunChild;
+using orvex::test::RunProgram;
+
+namespace {
+
+// Records in the ring once it holds `count` (about five seconds at most).
+int WaitRing(int count) {
+  int n = 0;
+  for (int i = 0; i < 500; ++i) {
+    SysLogRecord* recs = nullptr;
+    n = SysLogLib_ReadLog(&recs);
+    free(recs);
+    if (n >= count) break;
+    usleep(10000);
+  }
+  return n;
+}
+
+bool Exists(const char* p) {
+  struct stat st {};
+  return lstat(p, &st) == 0;
+}
+
+TEST(SysLogRing, PostedRecordsReachBothCopiesStampedAndNewestFirst) {
+  ASSERT_EQ(SysLogLib_SendLog("admin", "10.0.0.1", nullptr, 7, 22, "first"), 0);
+  ASSERT_EQ(SysLogLib_SendLog("web", nullptr, nullptr, 3, 5, "second"), 0);
+  ASSERT_EQ(WaitRing(2), 2);
+  EXPECT_EQ(ReadFile(SYSLOG_RING_MAIN_FILE), ReadFile(SYSLOG_RING_BACKUP_FILE));
+  SysLogRecord* recs = nullptr;
+  ASSERT_EQ(SysLogLib_ReadLog(&recs), 2);
+  EXPECT_STREQ(recs[0].message, "second");
+  EXPECT_STREQ(recs[1].message, "first");
+  EXPECT_STREQ(recs[1].originDetail, "10.0.0.1");
+  // No time was posted: the Syslog task stamped today's real (shifted back) date.
+  const time_t now = time(nullptr);
+  struct tm utc {};
+  gmtime_r(&now, &utc);
+  EXPECT_EQ(recs[0].time.tm_year, utc.tm_year);
+  free(recs);
+}
+
+TEST(SysLogRing, FailingMainCopyIsRemountedAndRepaired) {
+  ASSERT_EQ(SysLogLib_SendLog("a", nullptr, nullptr, 1, 1, "before"), 0);
+  ASSERT_EQ(WaitRing(1), 1);
+  // The main partition refuses writes until it is remounted.
+  ASSERT_EQ(unlink(SYSLOG_RING_MAIN_FILE), 0);
+  ASSERT_EQ(symlink("/dev/full", SYSLOG_RING_MAIN_FILE), 0);
+  SysLogRecord r{};
+  strcpy(r.message, "after");
+  const auto run = RunChild([&] { return SysLogLib_WriteLog(&r); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.err, HasSubstr("|Error]write /mnt/orvex_log/syslogv4.dat fialed.\n"));
+  EXPECT_THAT(run.err, HasSubstr("|Error]Execute cp /mnt/orvex_log_bk/* /mnt/orvex_log; sync\n\n"));
+  EXPECT_EQ(ReadFile("/tmp/simcam/orvex_mount.calls"), "-c UBIFS 13 /mnt/orvex_log\n");
+  EXPECT_EQ(ReadFile(SYSLOG_RING_MAIN_FILE), ReadFile(SYSLOG_RING_BACKUP_FILE));
+  SysLogRecord* recs = nullptr;
+  ASSERT_EQ(SysLogLib_ReadLog(&recs), 2);
+  EXPECT_STREQ(recs[0].message, "after");
+  free(recs);
+}
+
+TEST(SysLogRing, ClearRemovesRingsAndLegacyFiles) {
+  ASSERT_EQ(SysLogLib_SendLog("a", nullptr, nullptr, 1, 1, "x"), 0);
+  ASSERT_EQ(WaitRing(1), 1);
+  ASSERT_EQ(mkdir("/mnt/nand", 0755), 0);
+  for (const char* legacy : {"/mnt/nand/syslogv2.dat", "/mnt/nand/syslogv2.dat.1"}) fclose(fopen(legacy, "w"));
+  const auto run = RunChild([] { return SysLogLib_ClearSystemLog(); });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.find("unlink"), std::string::npos);
+  for (const char* f : {SYSLOG_RING_MAIN_FILE, SYSLOG_RING_BACKUP_FILE, "/mnt/nand/syslogv2.dat",
+                        "/mnt/nand/syslogv2.dat.1"})
+    EXPECT_FALSE(Exists(f)) << f;
+  // Clearing nothing is quiet too; an empty log exports as its count line.
+  const auto again = RunChild([] { return SysLogLib_ClearSystemLog(); });
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "");
+  ASSERT_EQ(SysLogLib_ExportLog("/tmp/export.txt"), 0);
+  EXPECT_EQ(ReadFile("/tmp/export.txt"), "Log count : 0\r\n");
+}
+
+TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
+  SysLogTime t{};
+  t.tm_year = 124;
+  t.tm_mon = 4;
+  for (int i = 1; i <= 4; ++i) {
+    t.tm_mday = i;
+    char text[32];
+    snprintf(text, sizeof text, "event %d", i);
+    ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, &t, i % 2 ? 7 : 3, 22, text), 0);
+  }
+  ASSERT_EQ(WaitRing(4), 4);
+
+  auto r = RunProgram({"orvexlog"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "2024-05-04T00:00:00+0000 <3>/<22> cam: event 4\n"
+            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n"
+            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
+            "2024-05-01T00:00:00+0000 <7>/<22> cam: event 1\n");
+  r = RunProgram({"orvexlog", "-n", "1", "--level", "7"});
+  EXPECT_EQ(r.out, "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
+  r = RunProgram({"orvexlog", "--since", "2024-05-02", "--until", "2024-05-03", "-r"});
+  EXPECT_EQ(r.out,
+            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
+            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
+  EXPECT_EQ(RunProgram({"orvexlog", "--category", "5"}).out, "");
+
+  r = RunProgram({"orvexlog", "--export", "/tmp/log.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(ReadFile("/tmp/log.txt"), HasSubstr("Log count : 4\r\n0001 2024-05-04T00:00:00+0000\tevent 4\r\n"));
+  struct stat st {};
+  ASSERT_EQ(stat("/tmp/log.txt", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  EXPECT_EQ(RunProgram({"orvexlog", "--export", "/no/such/dir/log.txt"}).status, 1);
+
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"orvexlog", "-n", "x"}, {"orvexlog", "--since", "yesterday"}, {"orvexlog", "--bogus"},
+           {"orvexlog", "--clear", "-n", "2"}, {"orvexlog", "extra"}})
+    EXPECT_EQ(RunProgram(bad).status, 2) << bad[1];
+
+  EXPECT_EQ(RunProgram({"orvexlog", "--clear"}).status, 0);
+  r = RunProgram({"orvexlog"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(SysLogRing, OrvexlogFollowPrintsNewRecords) {
+  ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, nullptr, 1, 1, "old"), 0);
+  ASSERT_EQ(WaitRing(1), 1);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    execlp("orvexlog", "orvexlog", "-f", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  usleep(300000);
+  ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, nullptr, 1, 1, "new"), 0);
+  ASSERT_EQ(WaitRing(2), 2);
+  std::string text;
+  char buf[512];
+  for (int i = 0; i < 50 && text.find(": new\n") == std::string::npos; ++i) {
+    usleep(100000);
+    // The pipe is read without blocking once data is there.
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(out[0], &set);
+    timeval tv{0, 0};
+    if (select(out[0] + 1, &set, nullptr, nullptr, &tv) > 0) {
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n > 0) text.append(buf, static_cast<size_t>(n));
+    }
+  }
+  kill(pid, SIGTERM);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  close(out[0]);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_THAT(text, HasSubstr(": old\n"));
+  EXPECT_THAT(text, HasSubstr(": new\n"));
+  EXPECT_LT(text.find(": old\n"), text.find(": new\n"));
+}
+
+}  // namespace
