@@ -15,3 +15,10 @@ namespace orvex::devif {
 int TokenCount();
 char** Tokens();
 }  // namespace orvex::devif
+
+namespace orvex::devif {
+// Sees every command line that OrvexIF_VadadoVa_SendCommand dispatches, with
+// its target (tests, tools); null removes it.
+using CommandObserver = void (*)(void* context, const char* line, int target);
+void SetCommandObserver(CommandObserver observer, void* context);
+}  // namespace orvex::devif

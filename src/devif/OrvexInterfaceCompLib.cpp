@@ -61,7 +61,16 @@ constexpr int kSensitivityThreshold[] = {900, 700, 500, 300, 100};  // levels 1.
 
 }  // namespace
 
+namespace {
+orvex::devif::CommandObserver g_observer = nullptr;
+void* g_observer_context = nullptr;
+}  // namespace
+
 namespace orvex::devif {
+void SetCommandObserver(CommandObserver observer, void* context) {
+  g_observer = observer;
+  g_observer_context = context;
+}
 int TokenCount() { return g_argc; }
 char** Tokens() { return g_argv; }
 }  // namespace orvex::devif
@@ -186,6 +195,7 @@ int OrvexIF_VadadoVa_SendCommand(const char* command, int target) {
   }
   if (P_Sem(SemIdentifier(), 0) != 0) return -1;
   ORVEX_LOG_INFO("pCmdStr=[%s] %d\n", command, static_cast<int>(strlen(command)));
+  if (g_observer != nullptr) g_observer(g_observer_context, command, target);
   argv_tokenize(command);
   const Sender sender = SenderOf(target);
   const int ret = sender != nullptr ? sender(g_argc, g_argv) : -1;
