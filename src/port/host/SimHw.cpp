@@ -22,7 +22,8 @@ int DefaultPin(int group, int pin) {
   return 0;
 }
 
-bool BuiltinI2c(int bus, int addr) { return bus == 0 && (addr == 0x6F || addr == 0x2E); }
+// The clock and the audio device on bus 0, the analog video decoder on bus 3.
+bool BuiltinI2c(int bus, int addr) { return (bus == 0 && (addr == 0x6F || addr == 0x2E)) || (bus == 3 && addr == 0x28); }
 
 void MakeDirs(const std::string& path) {
   std::string part;

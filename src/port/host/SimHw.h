@@ -8,7 +8,7 @@
 //   gpio/absent               when present, the GPIO device cannot be opened
 //   phy/<addr>_<reg>          PHY register, "0x%04X"
 //   phy/absent                when present, MII requests on "eth0" fail
-//   i2c/<bus>_<addr>/         an I2C device (0_6f and 0_2e exist always)
+//   i2c/<bus>_<addr>/         an I2C device (0_6f, 0_2e and 3_28 exist always)
 //   i2c/<bus>_<addr>/r<reg>   bytes last written to register <reg> (hex), as
 //                             "00 10 01 01"
 //   i2c/<bus>_<addr>/width    register number width in bytes (default 1)
