@@ -4,9 +4,30 @@
 #ifndef ORVEX_PROFILESLIB_H
 #define ORVEX_PROFILESLIB_H
 
+#include "orvex/MediaTypes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* One record per id (see MediaTypes.h): the items of the section "profile%02d"
+ * under their own names, texts as char[ORVEX_MEDIA_TEXT_SIZE], numbers as int32. */
+typedef struct ProfileRecord {
+  int32_t id;
+  char sectionName[ORVEX_MEDIA_SECTION_SIZE];
+  char token[ORVEX_MEDIA_TEXT_SIZE];
+  char name[ORVEX_MEDIA_TEXT_SIZE];
+  int32_t fixed;
+  char videosourceconfig[ORVEX_MEDIA_TEXT_SIZE];
+  char videoencoder[ORVEX_MEDIA_TEXT_SIZE];
+  char audiosourceconfig[ORVEX_MEDIA_TEXT_SIZE];
+  char audioencoder[ORVEX_MEDIA_TEXT_SIZE];
+  char analytics[ORVEX_MEDIA_TEXT_SIZE];
+  char metadata[ORVEX_MEDIA_TEXT_SIZE];
+  int32_t videoappflag;
+  int32_t audioappflag;
+  int32_t audiooutappflag;
+} ProfileRecord;
 
 /* Status codes. */
 #define PROFILELIB_SUCCESS 4096
@@ -23,6 +44,18 @@ int ProfileLib_CheckId(int id);
 int ProfileLib_GetDefaultSectionNameById(int id, char* buffer, int size);
 int ProfileLib_GetDefaultTokenNameById(int id, char* buffer, int size);
 int ProfileLib_GetDefaultNameById(int id, char* buffer, int size);
+
+/* Copy of the current record of id into out: the success code, the invalid
+ * code (bad id, null out) or PROFILELIB_CONFIG_ACCESS_FAILED. */
+int ProfileLib_GetConfigByIndex(int id, ProfileRecord* out);
+/* The cached record of id, refreshed; null for a bad id or a failure. */
+ProfileRecord* ProfileLib_GetConfigPtrByIndex(int id);
+/* Writes "token", "name", "videosourceconfig", "videoencoder",
+ * "audiosourceconfig", "audioencoder", "analytics", "metadata",
+ * "videoappflag", "audioappflag", "audiooutappflag" (see MediaTypes.h). */
+int ProfileLib_SetConfig(const ProfileRecord* config, char* itemName, ShmFuncRequestBlock* request, int lockHeld);
+/* Prints the record on standard output (password texts as "***"). */
+void ProfileLib_Print(const ProfileRecord* config);
 
 #ifdef __cplusplus
 }
