@@ -55,6 +55,12 @@ int AudioEncoderLib_SetConfig(const AudioEncoderRecord* config, char* itemName, 
 /* Prints the record on standard output (password texts as "***"). */
 void AudioEncoderLib_Print(const AudioEncoderRecord* config);
 
+/* Encodings: id 0 the list "AudioEncoderEncoding", id 1 the list
+ * "AudioCodecsSupported" when it exists, else the value list of the
+ * encoder's "encoding" item. *list receives an array the caller frees, or
+ * null for an empty list; the count is returned, or AUDIOENCODERLIB_INVALID. */
+int AudioEncoderLib_GetSupportedEncodingList(int id, int* count, int** list);
+
 #ifdef __cplusplus
 }
 #endif

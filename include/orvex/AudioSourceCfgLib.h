@@ -43,6 +43,10 @@ int AudioSourceCfgLib_SetConfig(const AudioSourceCfgRecord* config, char* itemNa
 /* Prints the record on standard output (password texts as "***"). */
 void AudioSourceCfgLib_Print(const AudioSourceCfgRecord* config);
 
+/* The id of the audio source named by the "sourcetoken" of the configuration
+ * whose token equals token, or -1. */
+int AudioSourceCfgLib_GetAudioSourceIdByTokenName(const char* token);
+
 #ifdef __cplusplus
 }
 #endif

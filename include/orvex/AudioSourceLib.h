@@ -44,6 +44,9 @@ int AudioSourceLib_SetConfig(const AudioSourceRecord* config, char* itemName, Sh
 /* Prints the record on standard output (password texts as "***"). */
 void AudioSourceLib_Print(const AudioSourceRecord* config);
 
+/* The id of the source whose token equals token, or -1. */
+int AudioSourceLib_GetIdByTokenName(const char* token);
+
 #ifdef __cplusplus
 }
 #endif

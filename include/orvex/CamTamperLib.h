@@ -49,6 +49,36 @@ int CameraTamperLib_SetConfig(const CamTamperRecord* config, char* itemName, Shm
 /* Prints the record on standard output (password texts as "***"). */
 void CameraTamperLib_Print(const CamTamperRecord* config);
 
+/* Status values of a channel, read from the current-value texts without the
+ * configuration lock. 0; 1 for a channel of 2 or more; 2 when a text is
+ * missing. */
+int CameraTamperLib_GetTamperAlarmOccur(int channel, uint8_t* value);        /* "cameratamper" */
+int CameraTamperLib_GetTamperAlarmStatus(int channel, uint8_t* value);       /* "tamperstatus" */
+int CameraTamperLib_GetTamperAlarmStatusChange(int channel, uint8_t* value); /* "tampertrigger" */
+int CameraTamperLib_GetTamperLearnStatus(int channel, uint8_t* value);       /* "learnstatus" */
+int CameraTamperLib_GetTamperEnableStatus(int channel, uint8_t* value);      /* "enable" */
+int CameraTamperLib_GetTamperConfiguration(int channel, int* sensitivity, int* duration);
+
+/* The current-value texts of a channel's tamper items ("sourcecfgtoken",
+ * "enable", "sensitivitylevel", "tamduration", "displaymode",
+ * "cameratamper", "tamperstatus", "tampertrigger", "learnstatus"), fetched
+ * once per process. */
+typedef struct CamTamperConfigPtr {
+  char* pSourceCfgToken;
+  char* pEnable;
+  char* pSensitivity;
+  char* pDuration;
+  char* pDisplayMode;
+  char* pAlarmOccur;
+  char* pAlarmStatus;
+  char* pAlarmStatusChange;
+  char* pLearnStatus;
+} CamTamperConfigPtr;
+CamTamperConfigPtr* CameraTamperLib_GetTamperConfigPtr(int channel);
+CamTamperConfigPtr* CameraTamperLib_GetTamperConfigPtrAll(void);
+/* Copies of all channels' records into out (one per channel). */
+int CameraTamperLib_GetConfigAll(CamTamperRecord* out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -53,6 +53,34 @@ OsdConfigRecord* ImageSettingLib_GetConfigPtrByIndex(int id);
 /* Prints the record on standard output (password texts as "***"). */
 void ImageSettingLib_Print(const OsdConfigRecord* config);
 
+/* Writes "token", "name", "type", "display", "position", "posx", "posy",
+ * "dateformat", "timeformat", "showdate", "showtime", "showtext", "text" into
+ * the section of config->index, waiting for the configuration lock unless
+ * lockHeld, and (unless lockHeld) commits with the request block.
+ * IMAGESETTINGLIB_SUCCESS, or IMAGESETTINGLIB_WRITE_FAILED for a refused item
+ * or commit (IMAGESETTINGLIB_INVALID for a bad record). */
+int ImageSettingLib_SetConfigEx(const OsdConfigRecord* config, ShmFuncRequestBlock* request, int lockHeld);
+
+/* Sends the record to the AV server (command 4) without changing the
+ * database. IMAGESETTINGLIB_SUCCESS, IMAGESETTINGLIB_INVALID (null record)
+ * or IMAGESETTINGLIB_WRITE_FAILED (no answer). PreviewEx does the same for a
+ * record being edited. */
+int ImageSettingLib_ApplyConfigEx(const OsdConfigRecord* config);
+int ImageSettingLib_PreviewEx(const OsdConfigRecord* config);
+
+/* Loads the configuration of index and applies it;
+ * IMAGESETTINGLIB_CONFIG_ACCESS_FAILED when it cannot be loaded. */
+int ImageSettingLib_InitConfigEx(int index);
+
+/* A configuration of the video source configuration token that is free (its
+ * own token is empty) into out: IMAGESETTINGLIB_SUCCESS, _INVALID (null
+ * argument) or _CONFIG_ACCESS_FAILED (none free). */
+int ImageSettingLib_GetEmptyConfigByVideoSrcTokenEx(const char* sourceCfgToken, OsdConfigRecord* out);
+
+/* Frees a configuration: its items back to their defaults and its token
+ * empty, written as by SetConfigEx. */
+int ImageSettingLib_DeleteConfigEx(int index, ShmFuncRequestBlock* request, int lockHeld);
+
 #ifdef __cplusplus
 }
 #endif

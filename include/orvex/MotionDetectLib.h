@@ -81,6 +81,12 @@ int MotionDetectionLib_SetConfig(const MotionDetectRecord* config, char* itemNam
 /* Prints the record on standard output (password texts as "***"). */
 void MotionDetectionLib_Print(const MotionDetectRecord* config);
 
+/* The event item ("winalarm%02d") of a window, read or written directly as
+ * the current value, without the configuration lock. 0, or -1 when the item
+ * is missing. */
+int MotionDetectionLib_GetEventStatus(int config, int window, uint8_t* value);
+int MotionDetectionLib_SetEventStatus(int config, int window, uint8_t value);
+
 #ifdef __cplusplus
 }
 #endif

@@ -43,6 +43,10 @@ int PreAlarmLib_SetConfig(const PreAlarmRecord* config, char* itemName, ShmFuncR
 /* Prints the record on standard output (password texts as "***"). */
 void PreAlarmLib_Print(const PreAlarmRecord* config);
 
+/* Stops the pre-alarm buffer of id: sets "stop" to 1, waits up to 5 s for the
+ * pre-alarm process to clear it and removes "PreAlarmFrameBuffer%d". */
+void PreAlarmLib_StopProcess(int id);
+
 #ifdef __cplusplus
 }
 #endif

@@ -57,6 +57,25 @@ int ProfileLib_SetConfig(const ProfileRecord* config, char* itemName, ShmFuncReq
 /* Prints the record on standard output (password texts as "***"). */
 void ProfileLib_Print(const ProfileRecord* config);
 
+/* The first profile 1..8 whose "videoencoder" (or "audioencoder") item equals
+ * token: PROFILELIB_SUCCESS with *id set; PROFILELIB_CONFIG_ACCESS_FAILED when
+ * a profile lacks the item or none matches (*id = -1); PROFILELIB_INVALID for
+ * a null argument. */
+int ProfileLib_GetProfileIdbyVideoEncoderToken(const char* token, int* id);
+int ProfileLib_GetProfileIdbyAudioEncoderToken(const char* token, int* id);
+
+/* The video source configuration of the first profile that uses the video
+ * encoder encoderId: copied into out (zeroed first; left zero when there is
+ * none) and returned as the cached record, or null. */
+struct VideoSourceCfgRecord;
+struct VideoSourceCfgRecord* ProfileLib_GetVideoSourceCfgbyVideoEncoderID(int encoderId,
+                                                                          struct VideoSourceCfgRecord* out,
+                                                                          int lockHeld);
+
+/* The audio source of the first profile that uses the audio encoder
+ * encoderId (through its audio source configuration): its id, or -1. */
+int ProfileLib_GetAudioSourceIdbyAudioEncoderId(int encoderId);
+
 #ifdef __cplusplus
 }
 #endif

@@ -67,6 +67,14 @@ int VideoSourceCfgLib_SetConfig(const VideoSourceCfgRecord* config, char* itemNa
 /* Prints the record on standard output (password texts as "***"). */
 void VideoSourceCfgLib_Print(const VideoSourceCfgRecord* config);
 
+/* The id of the configuration whose token equals token, or -1. */
+int VideoSourceCfgLib_GetIdByTokenName(const char* token);
+/* The id of the video source named by the configuration's "sourcetoken", or -1. */
+int VideoSourceCfgLib_GetVideoSourceIdByTokenName(const char* token);
+/* The OSD configuration number k of the configuration whose "osdcfgtoken%02d"
+ * names the section of the OSD configuration with token osdToken, or -1. */
+int VideoSourceCfgLib_GetOsdIdForChannelByTokenNameAndOsdTokenName(const char* token, const char* osdToken);
+
 #ifdef __cplusplus
 }
 #endif

@@ -49,6 +49,9 @@ int VideoSourceLib_SetConfig(const VideoSourceRecord* config, char* itemName, Sh
 /* Prints the record on standard output (password texts as "***"). */
 void VideoSourceLib_Print(const VideoSourceRecord* config);
 
+/* The id of the source whose token equals token, or -1. */
+int VideoSourceLib_GetIdByTokenName(const char* token);
+
 #ifdef __cplusplus
 }
 #endif
