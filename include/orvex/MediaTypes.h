@@ -5,7 +5,9 @@
  * values (at most 103 characters and the terminator), numbers their decimal
  * values. Records are cached per process: the Get operations refresh the
  * cache from the configuration database first, so a record always shows the
- * current values, also those changed by another process.
+ * current values, also those changed by another process. They take the
+ * configuration lock for the refresh (retrying every 100 ms): a caller that
+ * holds the lock must read before taking it, or use VideoEncoderLib_Update.
  *
  * SetConfig (record, itemName, request, lockHeld) writes the module's
  * writable items of the record, in a fixed order, into the section of the

@@ -5,6 +5,7 @@
 #define ORVEX_PROFILESLIB_H
 
 #include "orvex/MediaTypes.h"
+#include "orvex/VideoSourceCfgLib.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -67,10 +68,8 @@ int ProfileLib_GetProfileIdbyAudioEncoderToken(const char* token, int* id);
 /* The video source configuration of the first profile that uses the video
  * encoder encoderId: copied into out (zeroed first; left zero when there is
  * none) and returned as the cached record, or null. */
-struct VideoSourceCfgRecord;
-struct VideoSourceCfgRecord* ProfileLib_GetVideoSourceCfgbyVideoEncoderID(int encoderId,
-                                                                          struct VideoSourceCfgRecord* out,
-                                                                          int lockHeld);
+VideoSourceCfgRecord* ProfileLib_GetVideoSourceCfgbyVideoEncoderID(int encoderId, VideoSourceCfgRecord* out,
+                                                                   int lockHeld);
 
 /* The audio source of the first profile that uses the audio encoder
  * encoderId (through its audio source configuration): its id, or -1. */
