@@ -3,9 +3,27 @@
 #ifndef ORVEX_VIDEOSOURCELIB_H
 #define ORVEX_VIDEOSOURCELIB_H
 
+#include "orvex/MediaTypes.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* One record per id (see MediaTypes.h): the items of the section "videosource%02d"
+ * under their own names, texts as char[ORVEX_MEDIA_TEXT_SIZE], numbers as int32. */
+typedef struct VideoSourceRecord {
+  int32_t id;
+  char sectionName[ORVEX_MEDIA_SECTION_SIZE];
+  char token[ORVEX_MEDIA_TEXT_SIZE];
+  int32_t standard;
+  int32_t width;
+  int32_t height;
+  int32_t framerate;
+  int32_t modulation;
+  int32_t actualmodulation;
+  int32_t videostatus;
+  int32_t flag;
+} VideoSourceRecord;
 
 /* Status codes. */
 #define VIDEOSOURCELIB_SUCCESS 0
@@ -19,6 +37,20 @@ int VideoSourceLib_CheckId(int id);
  * null buffer or size 0. */
 int VideoSourceLib_GetDefaultSectionNameById(int id, char* buffer, int size);
 int VideoSourceLib_GetDefaultTokenNameById(int id, char* buffer, int size);
+
+/* Copy of the current record of id into out: the success code, the invalid
+ * code (bad id, null out, or no access to the configuration). */
+int VideoSourceLib_GetConfigByIndex(int id, VideoSourceRecord* out);
+/* The cached record of id, refreshed; null for a bad id or a failure. */
+VideoSourceRecord* VideoSourceLib_GetConfigPtrByIndex(int id);
+/* Writes "standard", "width", "height", "framerate", "modulation" (see
+ * MediaTypes.h). */
+int VideoSourceLib_SetConfig(const VideoSourceRecord* config, char* itemName, ShmFuncRequestBlock* request, int lockHeld);
+/* Prints the record on standard output (password texts as "***"). */
+void VideoSourceLib_Print(const VideoSourceRecord* config);
+
+/* The id of the source whose token equals token, or -1. */
+int VideoSourceLib_GetIdByTokenName(const char* token);
 
 #ifdef __cplusplus
 }

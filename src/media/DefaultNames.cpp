@@ -183,3 +183,12 @@ int MotionWindowToken(const char* function, int config, int window, char* buffer
 }
 
 }  // namespace orvex::media
+
+namespace orvex::media {
+
+ModuleIdentity Identity(NamingModule module) {
+  const ModuleNames& m = Row(module);
+  return {m.module, m.maxId, m.success, m.invalid};
+}
+
+}  // namespace orvex::media

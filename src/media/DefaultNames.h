@@ -50,3 +50,16 @@ int ImageTuningSectionName(const char* function, int channel, int sectionType, c
 int MotionWindowToken(const char* function, int config, int window, char* buffer, int size);
 
 }  // namespace orvex::media
+
+namespace orvex::media {
+
+// What the accessors need from a module's naming row.
+struct ModuleIdentity {
+  const char* module;  // module field of the log lines
+  int maxId;
+  int success;
+  int invalid;
+};
+ModuleIdentity Identity(NamingModule module);
+
+}  // namespace orvex::media

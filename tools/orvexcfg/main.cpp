@@ -6,6 +6,7 @@
 //   orvexcfg [OPTIONS] default SECTION[.ITEM]
 //   orvexcfg [OPTIONS] type SECTION.ITEM
 //   orvexcfg [OPTIONS] dump
+//   orvexcfg media AREA ID [ITEM=VALUE ...]   (media.cpp)
 //
 // All assignments of one `set` form one batch: the configuration lock is
 // taken, the values are written in the order given (the first refusal ends
@@ -28,6 +29,7 @@
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
 #include "runtime/RegistryRecords.h"
+#include "media.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ const char kUsage[] =
     "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
     "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
     "  dump                             print the configuration segments and the variable list\n"
+    "  media AREA ID [ITEM=VALUE ...]   print a media configuration record, or change\n"
+    "                                   items of it through the area's accessor\n"
     "\n"
     "Options:\n"
     "  -p, --privileged                 also change items that are not writable\n"
@@ -392,5 +396,6 @@ int main(int argc, char** argv) {
   if (cmd == "default") return CmdDefault(args);
   if (cmd == "type") return CmdType(args);
   if (cmd == "dump") return CmdDump(args);
+  if (cmd == "media") return CmdMedia(args);
   return Usage(("unknown command: " + cmd).c_str());
 }
