@@ -11,6 +11,12 @@ extern "C" {
 /* ---- Value types, error texts and coordinate texts ----------------------
  * These need no shared segment. */
 
+/* Largest file a VT_FILE item may name, in bytes. Only regular files up to
+ * this size pass the item's check, take part in its change test (content
+ * digest) and are read by ShmFunc_getConfigFileContent; anything else (a
+ * device, a FIFO, a directory, a larger file) is refused without being read. */
+#define SHMFUNC_FILE_SIZE_MAX (1024 * 1024)
+
 /* Constant text of a configuration error code; "" for codes without text. */
 const char* ShmFunc_getErrorString(int code);
 

@@ -16,6 +16,10 @@ struct AttachedSegments {
   size_t defaultSize = 0;
   ConfigRecord* records = nullptr;  // SHM_SYSTEM_CONFIG
   size_t recordCapacity = 0;        // records that fit in the segment
+  // Changes whenever this process attaches, adopts or detaches segments, so
+  // that what was derived from earlier segments (the name index) is rebuilt
+  // even when new segments land at the same addresses.
+  uint64_t generation = 0;
 };
 
 const AttachedSegments& Segments();
@@ -37,8 +41,21 @@ bool ForEachCurrentSection(Fn&& fn);
 bool CurrentSectionAt(size_t index, CurrentSection& out);
 
 // Item record (or, with item null/empty, the header) of the first section in
-// ring order that holds it; `header` receives the section's header.
+// ring order that holds it; `header` receives the section's header. Looked up
+// in the name index (below).
 ConfigRecord* FindConfigRecord(const char* section, const char* item, ConfigRecord** header);
+
+// Definition of an item (item null: the section's header definition) in the
+// first section of the default segment with that name, or null. Looked up in
+// the name index.
+ConfigItemDef* FindDefaultItem(const char* section, const char* item);
+
+// The same two lookups by walking the segments, name by name. They define
+// the results: the name index answers exactly as they do (first match on
+// duplicate names, null or empty item, names that do not fit a name field),
+// and tests compare the two.
+ConfigRecord* WalkConfigRecord(const char* section, const char* item, ConfigRecord** header);
+ConfigItemDef* WalkDefaultItem(const char* section, const char* item);
 
 // A section entry of the default segment, checked against the segment size.
 struct DefaultSection {

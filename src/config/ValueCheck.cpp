@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
 
 namespace orvex::config {
 
@@ -298,7 +299,7 @@ struct CheckContext {
 
   bool AllowEmpty() const { return def.allowEmpty == 1; }
   // The value as a log line may show it: never the value of a secret item.
-  const char* Shown(const char* value) const { return (def.access & CONFIG_ACCESS_SECRET) != 0 ? "***" : value; }
+  const char* Shown(const char* value) const { return ConfigShownValue(value, &def, nullptr); }
   int32_t P(int i) const { return def.params[i]; }
   bool Find(int32_t id, VariableRef& out) const {
     return id != 0 && vars.FindById(static_cast<uint32_t>(id), out);
@@ -554,10 +555,21 @@ int CheckPort(const CheckContext& c, int localSockType /* 0 for remote ports */)
   return TryBindLocalPort(localSockType, port, c.Shown(c.text.c_str()));
 }
 
+// A local port item set to its own default: the form and limits are not
+// checked, but a port that another socket holds is still refused.
+int CheckDefaultLocalPort(const CheckContext& c, int localSockType) {
+  if (c.current != nullptr && c.text == c.current) return 0;
+  if (!IsDecimalInteger(c.text, false)) return 0;  // names no port anyone could hold
+  const long long port = DecimalValue(c.text);
+  if (port > 65535) return 0;
+  return TryBindLocalPort(localSockType, port, c.Shown(c.text.c_str()));
+}
+
+// Only a regular file within the size limit: the change test reads it.
 int CheckFile(const CheckContext& c) {
   ORVEX_LOG_INFO("File = %s\n", c.Shown(c.text.c_str()));
   if (c.text.empty()) return c.AllowEmpty() ? 0 : SHMFUNC_NOT_ALLOW_EMPTY;
-  return access(c.text.c_str(), F_OK) == 0 ? 0 : SHMFUNC_FILE_NOT_EXIST;
+  return ProbeConfigFile(c.text.c_str());
 }
 
 // Splits the inside of "(a,b,...)" at "," and calls `onPiece(index, piece)`
@@ -816,6 +828,21 @@ int CheckValue(const ConfigItemDef& def, const char* value, const char* currentV
     default:
       return kUnknownValueType;
   }
+}
+
+bool HasLineBreak(std::string_view value) { return value.find_first_of("\r\n") != std::string_view::npos; }
+
+int CheckItemValue(const ConfigItemDef& def, const char* value, const char* currentValue,
+                   const VariableSource& vars) {
+  if (value == nullptr) return SHMFUNC_INVALID_PARAMETER;
+  if (HasLineBreak(value)) return SHMFUNC_INVALID_STRING;
+  const size_t defaultLength = strnlen(def.defaultValue, sizeof def.defaultValue);
+  if (std::string_view(value) != std::string_view(def.defaultValue, defaultLength)) {
+    return CheckValue(def, value, currentValue, vars);
+  }
+  if (def.valueType != VT_LOCAL_TCP_PORT && def.valueType != VT_LOCAL_UDP_PORT) return 0;
+  CheckContext c{def, value, std::string(TrimBlanks(std::string_view(value))), currentValue, vars};
+  return CheckDefaultLocalPort(c, def.valueType == VT_LOCAL_TCP_PORT ? SOCK_STREAM : SOCK_DGRAM);
 }
 
 // ---------------------------------------------------------------------------
