@@ -16,10 +16,6 @@ struct AttachedSegments {
   size_t defaultSize = 0;
   ConfigRecord* records = nullptr;  // SHM_SYSTEM_CONFIG
   size_t recordCapacity = 0;        // records that fit in the segment
-  // Changes whenever this process attaches, adopts or detaches segments, so
-  // that what was derived from earlier segments (the name index) is rebuilt
-  // even when new segments land at the same addresses.
-  uint64_t generation = 0;
 };
 
 const AttachedSegments& Segments();
@@ -49,6 +45,11 @@ ConfigRecord* FindConfigRecord(const char* section, const char* item, ConfigReco
 // first section of the default segment with that name, or null. Looked up in
 // the name index.
 ConfigItemDef* FindDefaultItem(const char* section, const char* item);
+
+// Drops the name index; the next lookup builds it from the segments then
+// attached. Called whenever this process attaches, adopts or detaches
+// segments, since new segments may land at the addresses of earlier ones.
+void ForgetNameIndex();
 
 // The same two lookups by walking the segments, name by name. They define
 // the results: the name index answers exactly as they do (first match on

@@ -9,6 +9,7 @@
 
 #include "common/Log.h"
 #include "config/ConfigFile.h"
+#include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
@@ -122,22 +123,32 @@ extern "C" ConfigRecord* ShmFunc_getConfigShareMemory(void) {
   return static_cast<ConfigRecord*>(SystemConfigLib_GetConfigShareMemory());
 }
 
+namespace {
+
+// SystemConfigLib_GetConfigRecord without the hop through the exported name.
+ConfigRecord* CurrentRecord(const char* section, const char* item) {
+  if (section == nullptr) return item == nullptr ? SystemConfigLib_GetConfigRecord(nullptr, nullptr) : nullptr;
+  return orvex::config::FindConfigRecord(section, item, nullptr);
+}
+
+}  // namespace
+
 extern "C" ConfigRecord* ShmFunc_getIniElement(const char* section, const char* item) {
-  return SystemConfigLib_GetConfigRecord(section, item);
+  return CurrentRecord(section, item);
 }
 
 extern "C" ConfigRecord* ShmFunc_getConfigValueExist(const char* section, const char* item) {
-  return SystemConfigLib_GetConfigRecord(section, item);
+  return CurrentRecord(section, item);
 }
 
 extern "C" const char* ShmFunc_getConfigValue(const char* section, const char* item, int /*reserved*/,
                                               const char* fallback) {
-  const ConfigRecord* r = SystemConfigLib_GetConfigRecord(section, item);
+  const ConfigRecord* r = CurrentRecord(section, item);
   return r != nullptr ? r->value : fallback;
 }
 
 extern "C" ConfigItemDef* ShmFunc_getDefaultConfig(const char* section, const char* item) {
-  return SystemConfigLib_GetDefaultItem(section, item);
+  return orvex::config::FindDefaultItem(section, item);
 }
 
 extern "C" int ShmFunc_getDefaultConfigTypeSeq(int mode, ConfigTypeCursor* iterator, int valueType) {

@@ -48,7 +48,7 @@ namespace orvex::config {
 const AttachedSegments& Segments() { return g_segments; }
 
 void AdoptSegments(uint8_t* defaultBase, size_t defaultSize, ConfigRecord* records, size_t recordCapacity) {
-  ++g_segments.generation;
+  ForgetNameIndex();
   g_segments.defaultBase = defaultBase;
   g_segments.defaultSize = defaultSize;
   g_segments.records = records;
@@ -140,7 +140,7 @@ using orvex::config::DefaultSection;
 
 extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   g_owner = owner;
-  ++g_segments.generation;  // whatever follows, earlier lookups' results are stale
+  orvex::config::ForgetNameIndex();  // whatever follows, earlier lookups' results are stale
 
   g_default_resource = orvex::MakeResourceRecord(RESOURCE_SHM, kDefaultName);
   int ret = ResourceManagerLib_Get(g_owner, &g_default_resource);
@@ -323,7 +323,7 @@ extern "C" void SystemConfigLib_ClearChangeMarks(void) {
 
 extern "C" int SystemConfigLib_Detach(void) {
   if (g_segments.defaultBase == nullptr) return 0;
-  ++g_segments.generation;
+  orvex::config::ForgetNameIndex();
   const int ret = DetachShm(g_segments.defaultBase);
   g_segments.defaultBase = nullptr;
   g_segments.defaultSize = 0;
