@@ -93,6 +93,7 @@ enum {
 #define SHM_SYSTEM_DEFAULT_CONFIG_NAME "SHM_SYSTEM_DEFAULT_CONFIG"
 #define SHM_SYSTEM_CONFIG_NAME "SHM_SYSTEM_CONFIG"
 #define SEM_SYSTEM_CONFIG_NAME "SEM_SYSTEM_CONFIG"
+#define SHM_SYSTEM_VARIABLE_LIST_NAME "SHM_SYSTEM_VARIABLE_LIST"
 
 /* A record's flags word: the definition flags in the low 16 bits, the state
  * bits of a change in the high 16 bits. */
