@@ -137,6 +137,8 @@ inline bool PackField(const char (&field)[kNameField], PackedName& out) {
 template <typename Record>
 class NameIndex {
  public:
+  bool Empty() const { return entries_.empty(); }
+
   void Clear() {
     entries_.clear();
     slots_.clear();
@@ -271,7 +273,9 @@ inline const Index& CurrentIndex() {
   if (!g_index.built) {
     BuildCurrent(g_index.current);
     BuildDefaults(g_index.defaults);
-    g_index.built = true;
+    // Segments without any section (none attached yet, or attached before
+    // the loader filled them) are looked at again on the next lookup.
+    g_index.built = !g_index.current.Empty() && !g_index.defaults.Empty();
   }
   return g_index;
 }

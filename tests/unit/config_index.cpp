@@ -3,6 +3,7 @@
 // cut, too long or odd, the indexed lookups give exactly the walks' records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -192,6 +193,21 @@ TEST_F(ConfigIndex, NewSegmentsAtTheSameAddressesAreIndexedAnew) {
   orvex::config::AdoptSegments(nullptr, 0, nullptr, 0);
   EXPECT_EQ(ShmFunc_getIniElement("two", "b"), nullptr);
   EXPECT_EQ(ShmFunc_getDefaultConfig("two", "b"), nullptr);
+}
+
+TEST_F(ConfigIndex, SegmentsFilledAfterTheFirstLookupAreFound) {
+  // A process that attached the segments before the loader had written them.
+  const auto filled = orvex::test::BuildImage({{Header("late"), Item("x", VT_NONE, "")}});
+  orvex::test::ConfigImage img;
+  img.defaults.assign(filled.defaults.size(), 0);
+  img.current.assign(filled.current.size(), 0);
+  Adopt(img);
+  EXPECT_EQ(ShmFunc_getIniElement("late", "x"), nullptr);
+  EXPECT_EQ(ShmFunc_getDefaultConfig("late", "x"), nullptr);
+  std::copy(filled.defaults.begin(), filled.defaults.end(), img.defaults.begin());
+  std::copy(filled.current.begin(), filled.current.end(), img.current.begin());
+  EXPECT_NE(ShmFunc_getIniElement("late", "x"), nullptr);
+  EXPECT_NE(ShmFunc_getDefaultConfig("late", "x"), nullptr);
 }
 
 }  // namespace
