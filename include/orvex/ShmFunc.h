@@ -135,7 +135,11 @@ int ShmFunc_getIniElementMaxLength(const char* section, const char* item);
  * default is still refused while another socket holds the port). A hand-over
  * whose request never reached ControlCenter (send failed, ControlCenter's
  * task number unknown, no own task number to wait under) returns -1 and
- * clears the change marks, as a refused batch does. */
+ * clears the change marks, as a refused batch does.
+ * Lock and unlock also serve a process that has only the reader side (it
+ * re-reads values under the lock): the lock's semaphore is then found by
+ * name through the registry; without it they return -1. Reset, set and the
+ * hand-over need a successful ShmFunc_initConfigShareMemory. */
 int ShmFunc_lockConfigSetting(void);
 int ShmFunc_lockConfigSettingEx(int timeoutMs);
 int ShmFunc_unlockConfigSetting(void);

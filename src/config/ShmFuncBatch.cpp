@@ -13,6 +13,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
+#include "runtime/RegistryRecords.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
@@ -33,6 +34,23 @@ int QueueId() { return static_cast<int>(Module().queue.identifier); }
 // set-up obtains.
 bool InterfaceReady(const char* func) {
   if (Module().ready) return true;
+  ORVEX_LOG_ERR_AT(func, "ShmFunc Not Initialized....\n");
+  return false;
+}
+
+// The lock alone is also open to a process that has only the reader side
+// (readers re-read their values under it): its semaphore is looked up by
+// name through the registry once, never taken as System V id 0.
+bool LockKnown(const char* func) {
+  auto& st = Module();
+  if (st.ready || st.lockFound) return true;
+  TaskRecord reader = orvex::MakeTaskRecord("ShmFuncReader");
+  ResourceRecord lock = orvex::MakeResourceRecord(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME);
+  if (ResourceManagerLib_Get(&reader, &lock) > 0) {
+    st.lock = lock;
+    st.lockFound = true;
+    return true;
+  }
   ORVEX_LOG_ERR_AT(func, "ShmFunc Not Initialized....\n");
   return false;
 }
@@ -288,7 +306,7 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
 extern "C" int ShmFunc_lockConfigSetting(void) { return ShmFunc_lockConfigSettingEx(1000); }
 
 extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
-  if (!InterfaceReady(__func__)) return -1;
+  if (!LockKnown(__func__)) return -1;
   int ret;
   if (timeoutMs < 1) {
     ret = P_Sem(LockId(), 0);
@@ -308,7 +326,7 @@ extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
 }
 
 extern "C" int ShmFunc_unlockConfigSetting(void) {
-  if (!InterfaceReady(__func__)) return -1;
+  if (!LockKnown(__func__)) return -1;
   return V_Sem(LockId(), 0);
 }
 

@@ -26,6 +26,9 @@ struct State {
   // System V id 0 belongs to someone else (in the camera: the registry's own
   // semaphore set and queue), so the lock and the hand-over refuse to run.
   bool ready = false;
+  // True once the lock's semaphore was found by name for a process that has
+  // only the reader side (lock and unlock work; changes still need set-up).
+  bool lockFound = false;
   TaskRecord controlCenter{};
   ResourceRecord queue{};
   ResourceRecord lock{};
