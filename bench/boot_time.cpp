@@ -55,21 +55,17 @@ void StopRegistry(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-void BM_LoaderBoot(benchmark::State& state) {
-  const bool with_file = state.range(0) != 0;
-  unlink(kBackupFile);
-  if (with_file) {
-    orvex::test::WriteFile(kMainFile, orvex::bench::SyntheticConfigFile());
-  } else {
-    unlink(kMainFile);
-  }
+// Boots `loader` once per iteration, each time against a fresh registry, and
+// times it from exec to exit; the import must have taken the stored file (or
+// found none when there is none).
+void TimeBoots(benchmark::State& state, const char* loader, bool withFile) {
   for (auto _ : state) {
     const pid_t registry = StartRegistry();
-    const char* const argv[] = {"bench_loader_synthetic", nullptr};
+    const char* const argv[] = {loader, nullptr};
     const auto start = std::chrono::steady_clock::now();
-    const pid_t loader = Spawn(argv, kLoaderLog);
+    const pid_t pid = Spawn(argv, kLoaderLog);
     int status = 0;
-    waitpid(loader, &status, 0);
+    waitpid(pid, &status, 0);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     StopRegistry(registry);
@@ -79,8 +75,19 @@ void BM_LoaderBoot(benchmark::State& state) {
     }
   }
   const std::string log = orvex::test::ReadFile(kLoaderLog);
-  const char* expect = with_file ? "Check Success" : "No available config file.";
+  const char* expect = withFile ? "Check Success" : "No available config file.";
   if (log.find(expect) == std::string::npos) state.SkipWithError("the import did not do what was expected");
+}
+
+void BM_LoaderBoot(benchmark::State& state) {
+  const bool with_file = state.range(0) != 0;
+  unlink(kBackupFile);
+  if (with_file) {
+    orvex::test::WriteFile(kMainFile, orvex::bench::SyntheticConfigFile());
+  } else {
+    unlink(kMainFile);
+  }
+  TimeBoots(state, "bench_loader_synthetic", with_file);
 }
 BENCHMARK(BM_LoaderBoot)->Arg(1)->Arg(0)->ArgName("main_file")->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -132,24 +139,7 @@ void BM_CameraBoot(benchmark::State& state) {
     static const std::string stored = StoredFileOfCameraItems(200);
     orvex::test::WriteFile(kMainFile, stored);
   }
-  for (auto _ : state) {
-    const pid_t registry = StartRegistry();
-    const char* const argv[] = {"OrvexLoader", nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t loader = Spawn(argv, kLoaderLog);
-    int status = 0;
-    waitpid(loader, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    StopRegistry(registry);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
-      state.SkipWithError("loader did not exit with status 1");
-      break;
-    }
-  }
-  const std::string log = orvex::test::ReadFile(kLoaderLog);
-  const char* expect = with_file ? "Check Success" : "No available config file.";
-  if (log.find(expect) == std::string::npos) state.SkipWithError("the import did not do what was expected");
+  TimeBoots(state, "OrvexLoader", with_file);
 }
 BENCHMARK(BM_CameraBoot)->Arg(1)->Arg(0)->ArgName("stored_200")->UseManualTime()->Unit(benchmark::kMillisecond);
 

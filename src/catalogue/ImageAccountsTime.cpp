@@ -25,7 +25,6 @@ constexpr int kPtzChannels = 0;
 constexpr int kAccounts = 10;
 constexpr int kImageChannels = 1;
 
-constexpr int kValueSize = 104;
 constexpr size_t kMaxValueLength = 103;
 
 // ---- Date and time -------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Log.h"
+#include "config/SectionSetter.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
 
@@ -70,35 +71,12 @@ extern "C" SysLogConfig* SysLogLib_GetConfig(SysLogConfig* copy, int alreadyLock
 
 extern "C" int SysLogLib_SetConfig(const SysLogConfig* config, char* itemName, int alreadyLocked) {
   if (config == nullptr) return -1;
-  char localName[64];
-  char* name = itemName != nullptr ? itemName : localName;
-  if (!alreadyLocked && ShmFunc_lockConfigSettingEx(3000) != 0) return -1;
-  struct Write {
-    const char* item;
-    bool isInt;
-    int number;
-    std::string text;
-  };
-  const Write writes[] = {
+  const orvex::config::ItemWrite writes[] = {
       {"enable", true, config->enable, {}},
       {"syslogserver01", false, 0, Field(config->server1, sizeof config->server1)},
       {"syslogport01", true, config->port1, {}},
       {"syslogserver02", false, 0, Field(config->server2, sizeof config->server2)},
       {"syslogport02", true, config->port2, {}},
   };
-  int rc = 0;
-  for (const Write& w : writes) {
-    strcpy(name, w.item);
-    rc = w.isInt ? ShmFunc_setConfigValueInt(kSection, w.item, w.number, 0)
-                 : ShmFunc_setConfigValue(kSection, w.item, w.text.c_str(), 0);
-    if (rc < 0) break;
-  }
-  if (!alreadyLocked) {
-    const int commit = ShmFunc_startProcess();
-    if (commit < 0) {
-      if (rc >= 0) strcpy(name, "Dependency");
-      rc = commit;
-    }
-  }
-  return rc < 0 ? rc : 0;
+  return orvex::config::WriteSection(kSection, writes, itemName, nullptr, alreadyLocked != 0);
 }

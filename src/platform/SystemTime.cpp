@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/Log.h"
+#include "config/SectionSetter.h"
 #include "platform/SysTimeZone.h"
 #include "port/Clock.h"
 
@@ -432,17 +433,7 @@ extern "C" SysTimeConfigPtr* SysTimeLib_GetConfigPtr(void) { return &g.handles; 
 extern "C" int SysTimeLib_SetConfig(const SysTimeConfig* config, char* itemName, ShmFuncRequestBlock* requester,
                                     int alreadyLocked) {
   if (config == nullptr) return -1;
-  char localName[64];
-  char* name = itemName != nullptr ? itemName : localName;
-  if (!alreadyLocked && ShmFunc_lockConfigSettingEx(3000) != 0) return -1;
-
-  struct Write {
-    const char* item;
-    bool isInt;
-    int number;
-    std::string text;
-  };
-  const Write writes[] = {
+  const orvex::config::ItemWrite writes[] = {
       {"timezone", true, config->timezone, {}},
       {"tzstring", false, 0, Field(config->tzstring)},
       {"daylightsave", true, config->daylightsave, {}},
@@ -456,19 +447,5 @@ extern "C" int SysTimeLib_SetConfig(const SysTimeConfig* config, char* itemName,
       {"ntpserverdhcp02", false, 0, Field(config->ntpserverdhcp02)},
       {"updateinterval", true, config->updateinterval, {}},
   };
-  int rc = 0;
-  for (const Write& w : writes) {
-    strcpy(name, w.item);
-    rc = w.isInt ? ShmFunc_setConfigValueInt(kSection, w.item, w.number, 0)
-                 : ShmFunc_setConfigValue(kSection, w.item, w.text.c_str(), 0);
-    if (rc < 0) break;
-  }
-  if (!alreadyLocked) {
-    const int commit = ShmFunc_startProcessEx(requester);
-    if (commit < 0) {
-      if (rc >= 0) strcpy(name, "Dependency");
-      rc = commit;
-    }
-  }
-  return rc < 0 ? rc : 0;
+  return orvex::config::WriteSection(kSection, writes, itemName, requester, alreadyLocked != 0);
 }
