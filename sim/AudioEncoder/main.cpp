@@ -3,7 +3,9 @@
 // Audio_Msg_Sender and records one line per message in
 // /tmp/simcam/AudioEncoder.messages (format in sim/common/FifoStandIn.h).
 //
-//   AudioEncoder [--ready-file PATH] [--fifo PATH] [--messages PATH]
+//   AudioEncoder [--ready-file PATH] [--fifo PATH] [--messages PATH] [--frames PATH]
+//
+// Each frame is also kept as received in /tmp/simcam/AudioEncoder.frames.
 #include <cstddef>
 
 #include "../common/FifoStandIn.h"
@@ -33,5 +35,6 @@ std::vector<MessageDesc> KnownMessages() {
 
 int main(int argc, char** argv) {
   return orvex::sim::RunFifoStandIn(argc, argv, "AudioEncoder", "/tmp/aenc/c0/command.fifo",
-                                    "/tmp/simcam/AudioEncoder.messages", KnownMessages());
+                                    "/tmp/simcam/AudioEncoder.messages",
+                                    "/tmp/simcam/AudioEncoder.frames", KnownMessages());
 }

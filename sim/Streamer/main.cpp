@@ -3,7 +3,9 @@
 // Streamer_Msg_Sender and asc_host and records one line per message in
 // /tmp/simcam/Streamer.messages (format in sim/common/FifoStandIn.h).
 //
-//   Streamer [--ready-file PATH] [--fifo PATH] [--messages PATH]
+//   Streamer [--ready-file PATH] [--fifo PATH] [--messages PATH] [--frames PATH]
+//
+// Each frame is also kept as received in /tmp/simcam/Streamer.frames.
 #include <cstddef>
 
 #include "../common/FifoStandIn.h"
@@ -117,5 +119,6 @@ std::vector<MessageDesc> KnownMessages() {
 
 int main(int argc, char** argv) {
   return orvex::sim::RunFifoStandIn(argc, argv, "Streamer", "/tmp/venc/c0/command.fifo",
-                                    "/tmp/simcam/Streamer.messages", KnownMessages());
+                                    "/tmp/simcam/Streamer.messages",
+                                    "/tmp/simcam/Streamer.frames", KnownMessages());
 }

@@ -11,7 +11,8 @@
 // where FIELDS decodes the data field by field when the command is known
 // ("name=value", arrays as "name=[a b c]", texts as "name=[text]"), and is
 // "data=HEX" otherwise (nothing for an empty message). A frame whose lengths
-// do not add up is recorded as "bad frame size=N" and skipped.
+// do not add up is recorded as "bad frame size=N" and skipped. Every frame is
+// also appended as it came, byte for byte, to the frames file.
 #pragma once
 
 #include <errno.h>
@@ -132,7 +133,7 @@ inline int OpenCommandFifo(const char* path) {
 
 // Reads frames from `fd` until stopped and appends one line per message to
 // `messages`. Returns 0 when stopped, 1 on a read error.
-inline int ServeFrames(int fd, const char* messages, const std::vector<MessageDesc>& known) {
+inline int ServeFrames(int fd, const char* messages, const char* frames, const std::vector<MessageDesc>& known) {
   std::vector<uint8_t> buf;
   uint8_t chunk[65536];
   while (!g_stop) {
@@ -161,6 +162,10 @@ inline int ServeFrames(int fd, const char* messages, const std::vector<MessageDe
         line = DescribeMessage(known, std::string(host, strnlen(host, hostSize)),
                                std::string(command, strnlen(command, commandSize)), data, dataSize);
       }
+      if (FILE* raw = fopen(frames, "ab")) {
+        fwrite(f, 1, 4 + static_cast<size_t>(rest), raw);
+        fclose(raw);
+      }
       used += 4 + rest;
       if (FILE* out = fopen(messages, "a")) {
         fprintf(out, "%s\n", line.c_str());
@@ -174,12 +179,14 @@ inline int ServeFrames(int fd, const char* messages, const std::vector<MessageDe
 
 // The whole stand-in: options, FIFO, ready file, serving.
 inline int RunFifoStandIn(int argc, char** argv, const char* name, const char* defaultFifo,
-                          const char* defaultMessages, const std::vector<MessageDesc>& known) {
+                          const char* defaultMessages, const char* defaultFrames,
+                          const std::vector<MessageDesc>& known) {
   const char* ready_file = nullptr;
+  const char* frames = defaultFrames;
   const char* fifo = defaultFifo;
   const char* messages = defaultMessages;
-  if (!ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--fifo", &fifo}, {"--messages", &messages}})) {
-    fprintf(stderr, "usage: %s [--ready-file PATH] [--fifo PATH] [--messages PATH]\n", name);
+  if (!ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--fifo", &fifo}, {"--messages", &messages}, {"--frames", &frames}})) {
+    fprintf(stderr, "usage: %s [--ready-file PATH] [--fifo PATH] [--messages PATH] [--frames PATH]\n", name);
     return 2;
   }
   InstallStopHandlers();
@@ -188,9 +195,10 @@ inline int RunFifoStandIn(int argc, char** argv, const char* name, const char* d
     fprintf(stderr, "%s: cannot create or open %s: %s\n", name, fifo, strerror(errno));
     return 1;
   }
-  if (FILE* out = fopen(messages, "a")) fclose(out);
+  for (const char* file : {messages, frames})
+    if (FILE* out = fopen(file, "a")) fclose(out);
   MarkReady(ready_file);
-  const int rc = ServeFrames(fd, messages, known);
+  const int rc = ServeFrames(fd, messages, frames, known);
   close(fd);
   unlink(fifo);
   return rc;
