@@ -198,6 +198,29 @@ TEST_F(ImageTuning, PreviewAndApplyReachThePipeline) {
             std::vector<std::string>{"asc_set"});
 }
 
+// Lens correction is left alone while the video source configuration is in
+// a corridor mode; the mode is read even while the caller holds the lock.
+TEST_F(ImageTuning, CorridorModeHoldsBackLensCorrection) {
+  ImageTuningLib_Config c{};
+  ASSERT_EQ(ImageTuningLib_GetConfig(1, &c), 0);
+  SentBy([] { ImageTuningLib_ApplyVideoSetting(1); });  // everything once
+  ASSERT_EQ(ShmFuncLib::ShmFunc_lockConfigSettingEx(3000), 0);
+  ASSERT_EQ(ShmFuncLib::ShmFunc_setConfigValue("videosourcecfg01", "corridor", "1", 0), 0);
+  ASSERT_EQ(ShmFuncLib::ShmFunc_startProcess(), 0);
+  ASSERT_EQ(Current("videosourcecfg01", "corridor"), "1");
+  c.scene.LDCMode = 1;
+  EXPECT_EQ(SentBy([&] { ImageTuningLib_Preview(1, &c); }), std::vector<std::string>{});
+
+  ASSERT_EQ(ShmFuncLib::ShmFunc_lockConfigSettingEx(3000), 0);
+  ASSERT_EQ(ShmFuncLib::ShmFunc_setConfigValue("videosourcecfg01", "corridor", "0", 0), 0);
+  ASSERT_EQ(ShmFuncLib::ShmFunc_startProcess(), 0);
+  // the record skipped under the corridor mode counts as applied: change the zoom
+  c.scene.LDCZoomLevel = 20;
+  ASSERT_EQ(ShmFuncLib::ShmFunc_lockConfigSettingEx(3000), 0);  // held while applying
+  EXPECT_EQ(SentBy([&] { ImageTuningLib_Preview(1, &c); }), std::vector<std::string>{"setupFC"});
+  ShmFuncLib::ShmFunc_unlockConfigSetting();
+}
+
 TEST(ImageTuningUnbound, ReportsTheMissingBindingInsteadOfCrashing) {
   const auto r = orvex::test::RunChild([] {
     ImageTuningLib_Config c{};
