@@ -1,10 +1,18 @@
 // simcam: --with ControlCenter,Syslog
-// VideoSourceLib's integer items and the translation of the stored video
+// VideoSourceLib's integer items, the stored privacy masks applied to the
+// video source, and the translation of the stored video
 // standard to resolution and frame rate, against the booted catalogue (with
 // a standard list given by the variable file).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "devif/ArgvTokenizer.h"
+#include "devif/MessageOut.h"
+#include "orvex/OrvexInterfaceLib.h"
+#include "orvex/PrivacyMaskLib.h"
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VideoSourceIF.h"
 #include "orvex/VideoSourceLib.h"
@@ -93,6 +101,30 @@ TEST_F(VideoSource, TranslateInfoFollowsStandardAndModulation) {
   }
   int w = 0;
   EXPECT_EQ(VideoSourceLib_GetSourceTranslateInfo(2, &w, nullptr, nullptr), 1);
+}
+
+std::vector<std::string> g_lines;
+void Observe(void*, const char* line, int) { g_lines.push_back(line); }
+void Drop(void*, const char*, const char*, const char*, const void*, uint32_t) {}
+
+TEST_F(VideoSource, PrivacyMasksFromTheStoredConfiguration) {
+  ASSERT_EQ(OrvexIF_VadadoVa_Initial(nullptr), 0);
+  ASSERT_EQ(ShmFuncLib::ShmFunc_lockConfigSettingEx(3000), 0);
+  for (auto [item, value] : {std::pair{"enable", "1"}, {"maskenable02", "1"}, {"maskleft02", "10"},
+                             {"masktop02", "20"}, {"maskwidth02", "100"}, {"maskheight02", "50"}})
+    ASSERT_EQ(ShmFuncLib::ShmFunc_setConfigValue("privacymask01", item, value, 0), 0) << item;
+  ASSERT_EQ(ShmFuncLib::ShmFunc_startProcess(), 0);
+
+  orvex::devif::SetCommandObserver(Observe, nullptr);
+  orvex::devif::SetMessageSink(Drop, nullptr);
+  g_lines.clear();
+  EXPECT_EQ(PrivacyMaskLib_ApplyConfig(1), 0);
+  EXPECT_EQ(PrivacyMaskLib_ApplyConfig(2), 1);
+  orvex::devif::SetCommandObserver(nullptr, nullptr);
+  orvex::devif::SetMessageSink(nullptr, nullptr);
+  // the clearing line, then the one enabled mask with its exclusive corner made inclusive
+  EXPECT_EQ(g_lines, (std::vector<std::string>{"VadadoVa -C 2 --ifpmask 0 0 0 0 0",
+                                               "VadadoVa -C 2 --ifpmask 1 10 20 109 69"}));
 }
 
 TEST(VideoSourceStandards, TableAndOutOfRange) {
