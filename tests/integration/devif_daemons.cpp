@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orvex/OrvexInterfaceLib.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -213,6 +214,22 @@ TEST(DaemonMessages, FrameBytes) {
       2,  1, 0, 0,                                            // 258, little-endian
   };
   EXPECT_EQ(ReadBytes(kStreamerFrames), expected);
+}
+
+// orvexif: a command line sent by hand goes the same way.
+TEST(DaemonMessages, OrvexifSendsByHand) {
+  auto r = orvex::test::RunProgram({"orvexif", "send", "streamer", "VadadoVa -C 1 -s 2 -S 1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("result: 0"), std::string::npos) << r.out;
+  EXPECT_EQ(WaitLines(kStreamerMessages, 1), std::vector<std::string>{"host=encoder2 command=start size=0"});
+
+  r = orvex::test::RunProgram({"orvexif", "send", "audio", "VadadoVa -S"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("result: -1"), std::string::npos) << r.out;
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"orvexif"},
+                                              {"orvexif", "send", "video", "VadadoVa -S 1"},
+                                              {"orvexif", "get", "streamer", "x"}})
+    EXPECT_EQ(orvex::test::RunProgram(bad).status, 2);
 }
 
 }  // namespace
