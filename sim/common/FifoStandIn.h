@@ -11,7 +11,8 @@
 // where FIELDS decodes the data field by field when the command is known
 // ("name=value", arrays as "name=[a b c]", texts as "name=[text]"), and is
 // "data=HEX" otherwise (nothing for an empty message). A frame whose lengths
-// do not add up is recorded as "bad frame size=N" and skipped. Every frame is
+// do not add up is recorded as "bad frame size=N" and skipped (one claiming
+// more than 1 MiB also drops what was read with it). Every frame is
 // also appended as it came, byte for byte, to the frames file.
 #pragma once
 
@@ -131,6 +132,9 @@ inline int OpenCommandFifo(const char* path) {
   return open(path, O_RDWR | O_CLOEXEC);
 }
 
+// Frames are far smaller (the broker writes each in one write()).
+inline constexpr uint32_t kMaxFrame = 1u << 20;
+
 // Reads frames from `fd` until stopped and appends one line per message to
 // `messages`. Returns 0 when stopped, 1 on a read error.
 inline int ServeFrames(int fd, const char* messages, const char* frames, const std::vector<MessageDesc>& known) {
@@ -147,6 +151,15 @@ inline int ServeFrames(int fd, const char* messages, const char* frames, const s
     while (buf.size() - used >= 4) {
       const uint8_t* f = buf.data() + used;
       const uint32_t rest = LeWord(f);
+      if (rest > kMaxFrame) {
+        // Not a frame of the broker's: nothing after it can be trusted.
+        if (FILE* out = fopen(messages, "a")) {
+          fprintf(out, "bad frame size=%u\n", rest);
+          fclose(out);
+        }
+        used = buf.size();
+        break;
+      }
       if (buf.size() - used - 4 < rest) break;
       std::string line;
       const uint32_t hostSize = rest >= 16 ? LeWord(f + 4) : 0;

@@ -4,6 +4,7 @@
 // the Streamer and AudioEncoder stand-ins, which record each message decoded
 // field by field (and keep the raw frames).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -214,6 +215,20 @@ TEST(DaemonMessages, FrameBytes) {
       2,  1, 0, 0,                                            // 258, little-endian
   };
   EXPECT_EQ(ReadBytes(kStreamerFrames), expected);
+}
+
+// A frame whose lengths do not add up is recorded as such and the frames
+// after it are read normally.
+TEST(DaemonMessages, BadFrameIsRecordedAndSkipped) {
+  const int fd = open("/tmp/venc/c0/command.fifo", O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const uint8_t bad[] = {5, 0, 0, 0, 1, 2, 3, 4, 5};
+  ASSERT_EQ(write(fd, bad, sizeof bad), static_cast<ssize_t>(sizeof bad));
+  close(fd);
+  ASSERT_EQ(OrvexIF_VadadoVa_Initial(nullptr), 0);
+  ASSERT_EQ(OrvexIF_VadadoVa_SendCommand("VadadoVa -C 1 -s 0 -S 1", S), 0);
+  EXPECT_EQ(WaitLines(kStreamerMessages, 2),
+            (std::vector<std::string>{"bad frame size=5", "host=encoder0 command=start size=0"}));
 }
 
 // orvexif: a command line sent by hand goes the same way.
