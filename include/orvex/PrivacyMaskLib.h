@@ -59,6 +59,14 @@ int PrivacyMaskLib_SetConfig(const PrivacyMaskRecord* config, char* itemName, Sh
 /* Prints the record on standard output (password texts as "***"). */
 void PrivacyMaskLib_Print(const PrivacyMaskRecord* config);
 
+/* Applies the stored masks of id to the video source (VideoSourceIF_SetPrivacyMask,
+ * channel id): each mask as x = left, y = top, x2 = left + width,
+ * y2 = top + height, clamped to 0..65535. PRIVACYMASKLIB_SUCCESS, or
+ * PRIVACYMASKLIB_INVALID for a bad id, no access to the configuration or a
+ * failed send. Takes the configuration lock to read: the caller must not
+ * hold it. */
+int PrivacyMaskLib_ApplyConfig(int id);
+
 #ifdef __cplusplus
 }
 #endif

@@ -52,6 +52,26 @@ void VideoSourceLib_Print(const VideoSourceRecord* config);
 /* The id of the source whose token equals token, or -1. */
 int VideoSourceLib_GetIdByTokenName(const char* token);
 
+/* Operations of VideoSourceLib_ProcessIntegerItem. */
+#define VIDEOSOURCELIB_ITEM_GET 1
+#define VIDEOSOURCELIB_ITEM_SET 2
+
+/* An integer item of the source's section: get reads the current value
+ * (value) and the limits of its definition (minimum, maximum; any may be
+ * null), set writes value. VIDEOSOURCELIB_SUCCESS, or VIDEOSOURCELIB_INVALID
+ * for a bad id, item or operation, a missing value to set, a failed read or
+ * write (logged). */
+int VideoSourceLib_ProcessIntegerItem(int operation, int id, const char* item, int* value, int* minimum,
+                                      int* maximum);
+/* Resolution and frame rate of a video standard (ORVEX_VIDEOSOURCEIF_STANDARD_*)
+ * under a modulation (2 PAL, anything else NTSC); any output may be null.
+ * VIDEOSOURCELIB_SUCCESS, or VIDEOSOURCELIB_INVALID for no standard, an
+ * unknown one, or a standard without a rate for the modulation. */
+int VideoSourceLib_GetStandardResolution(int standard, int modulation, int* width, int* height, int* framerate);
+/* The same for the stored standard of source id, with its "modulation", or
+ * "actualmodulation" when "modulation" is 0 (automatic). */
+int VideoSourceLib_GetSourceTranslateInfo(int id, int* width, int* height, int* framerate);
+
 #ifdef __cplusplus
 }
 #endif

@@ -12,6 +12,7 @@
 
 #include "common/Log.h"
 #include "devif/Composer.h"
+#include "media/MediaModules.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ShmFunc.h"
 
@@ -89,12 +90,11 @@ int MaxGainOf(int agc) {
   }
 }
 
-// Corridor mode of the channel's video source configuration (0 when absent).
+// Corridor mode of the channel's video source configuration, through its
+// accessor's element table (no configuration lock: the caller may hold it);
+// 0 when it cannot be read.
 int CorridorModeOf(int channel) {
-  char section[32];
-  snprintf(section, sizeof section, "videosourcecfg%02d", channel < 1 ? 1 : channel);
-  const char* v = ShmFunc_getConfigValue(section, "corridor", 0, "0");
-  return v != nullptr ? atoi(v) : 0;
+  return orvex::media::VideoSourceCfgCorridorMode("ImageTuningIF_VadadoVa_SetParam", channel < 1 ? 1 : channel);
 }
 
 constexpr const char* kFieldNames[] = {

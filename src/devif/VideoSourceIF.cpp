@@ -9,6 +9,7 @@
 
 #include "common/Log.h"
 #include "devif/Composer.h"
+#include "devif/VideoStandards.h"
 #include "orvex/OrvexInterfaceLib.h"
 
 using orvex::devif::CheckReady;
@@ -35,34 +36,15 @@ int Send(const char* func, const std::string& line) {
   return orvex::devif::SendComposed(ORVEX_MODULE, func, line, ORVEXIF_TARGET_STREAMER);
 }
 
-struct Standard {
-  const char* name;
-  int width, height;
-  int ntsc, pal;  // frame rates; 0: none
-};
-// clang-format off
-constexpr Standard kStandards[] = {
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_NONE", 0, 0, 0, 0},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_1080P_50_60", 1920, 1080, 60, 50},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_1080P_25_30", 1920, 1080, 30, 25},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_D1_25_30", 720, 480, 30, 25},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_3M_50_60", 2048, 1536, 0, 0},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_3M_25_30", 2048, 1536, 30, 25},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_QUAD_D1_25_30", 1440, 960, 30, 25},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_4K_25_30", 3840, 2160, 30, 25},
-  {"ORVEX_VIDEOSOURCEIF_STANDARD_3M_20", 2048, 1536, 20, 20},
-};
-// clang-format on
-
 // Frame rate of a standard and modulation, or 0.
 int FrameRateOf(int standard, int modulation) {
   const bool known = standard >= 0 && standard <= 8;
-  ORVEX_LOG_INFO_AT("VideoSourceIF_VadadoVa_SetParam", "Standard: %s\n", known ? kStandards[standard].name : "");
+  ORVEX_LOG_INFO_AT("VideoSourceIF_VadadoVa_SetParam", "Standard: %s\n", known ? orvex::devif::kVideoStandards[standard].name : "");
   const bool pal = modulation == ORVEX_VIDEOSOURCEIF_MODULATION_PAL;
   ORVEX_LOG_INFO_AT("VideoSourceIF_VadadoVa_SetParam", "CurrModulation: %s\n",
                     pal ? "ORVEX_VIDEOSOURCEIF_MODULATION_PAL" : "ORVEX_VIDEOSOURCEIF_MODULATION_NTSC");
   if (!known || standard == ORVEX_VIDEOSOURCEIF_STANDARD_NONE) return 0;
-  const Standard& s = kStandards[standard];
+  const orvex::devif::VideoStandard& s = orvex::devif::kVideoStandards[standard];
   const int rate = pal ? s.pal : s.ntsc;
   if (rate == 0) {
     ORVEX_LOG_ERR_AT("VideoSourceIF_VadadoVa_SetParam", "Parameters not match...\n");

@@ -129,6 +129,17 @@ int Accessor::IdByToken(const char* function, const char* token) {
   return 0;
 }
 
+const ConfigRecord* Accessor::Element(const char* function, int id, const char* item) {
+  if (item == nullptr || id < 1 || id > id_.maxId || !Build(function)) return nullptr;
+  size_t k = 1;
+  for (const FieldSpec& f : spec_.fields) {
+    if (f.kind == FieldKind::Derived) continue;
+    if (strcmp(f.item, item) == 0) return Elements(id)[k];
+    ++k;
+  }
+  return nullptr;
+}
+
 int Accessor::WriteItems(const char* function, const void* record, char* itemName, size_t itemNameSize,
                          void (*onResult)(const char* function, const char* item, int result)) {
   char section[32];

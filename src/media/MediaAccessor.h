@@ -105,6 +105,11 @@ class Accessor {
   ConfigRecord** Elements(int id) { return elements_.data() + static_cast<size_t>(id - 1) * (readItems_ + 1); }
   ConfigRecord** AllElements() { return elements_.data(); }
 
+  // The shared-memory record of `item` of `id` from the element table,
+  // without taking the configuration lock (callers may hold it): null for a
+  // bad id, an item the module does not read, or no access.
+  const ConfigRecord* Element(const char* function, int id, const char* item);
+
   // Writes the record's items in table order into its section and commits
   // the batch (see WriteItems and Commit). The function names the public
   // operation in log lines.

@@ -359,3 +359,10 @@ void PreAlarmLib_StopProcess(int id) {
 }
 
 }  // extern "C"
+
+namespace orvex::media {
+int VideoSourceCfgCorridorMode(const char* function, int id) {
+  const ConfigRecord* e = VideoSourceCfgAccessor().Element(function, id, "corridor");
+  return e != nullptr ? atoi(e->value) : 0;
+}
+}  // namespace orvex::media
