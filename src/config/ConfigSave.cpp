@@ -240,6 +240,11 @@ int WriteFileDurably(const char* path, const std::string& data) {
 }
 
 int WriteConfigFiles(const SavePaths& paths, const std::string& text) {
+  // Nothing new: leave the flash alone.
+  std::string main, backup, marker;
+  if (ReadWhole(paths.mainFile, main) && main == text && ReadWhole(paths.backupFile, backup) && backup == text &&
+      ReadWhole(paths.marker, marker) && marker == paths.mainFile)
+    return 0;
   // Backup first: boot tries the main copy (or, after a save cut short, the
   // backup copy, which is then replaced whole by the new one).
   if (WriteFileDurably(paths.backupFile, text) != 0) return -1;
