@@ -5,8 +5,9 @@
 // the comment line ";item=***" unless --privileged, so the text can be
 // imported again without touching the secrets. import checks every value of
 // the file first (known item, importable, writable unless --privileged, valid
-// for its type) and shows each refused item with its error; only a file
-// without refusals is applied, as one batch through ControlCenter.
+// for its type; a value equal to the current one is left out) and shows each
+// refused item with its error; only a file without refusals is applied, as
+// one batch through ControlCenter.
 #include "store.h"
 
 #include <unistd.h>
@@ -122,9 +123,11 @@ int CheckEntry(const Entry& e, int mode) {
   const ConfigRecord* r = ShmFunc_getIniElement(e.section.c_str(), e.item.c_str());
   if (def == nullptr || r == nullptr || e.item.empty()) return SHMFUNC_ITEM_NOT_EXIST;
   const bool same = strncmp(r->value, e.value.c_str(), sizeof r->value) == 0 && e.value.size() < sizeof r->value;
-  if ((r->flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) return same ? 1 : SHMFUNC_READ_ONLY;
-  if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0 && (r->access & CONFIG_ACCESS_WRITE) == 0)
-    return same ? 1 : SHMFUNC_READ_ONLY;
+  // The current value is already in effect: nothing to check or change (an
+  // exported file imports again as it is).
+  if (same) return 1;
+  if ((r->flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) return SHMFUNC_READ_ONLY;
+  if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0 && (r->access & CONFIG_ACCESS_WRITE) == 0) return SHMFUNC_READ_ONLY;
   return ShmFunc_checkValueValid(e.section.c_str(), e.item.c_str(), e.value.c_str());
 }
 
@@ -155,9 +158,13 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
   // Every value is checked before anything is written: all or nothing.
   std::vector<const Entry*> batch;
   int refused = 0;
+  size_t unchanged = 0;
   for (const Entry& e : entries) {
     const int rc = CheckEntry(e, mode);
-    if (rc == 1) continue;
+    if (rc == 1) {
+      ++unchanged;
+      continue;
+    }
     if (rc != 0) {
       ReportError(e.section + "." + e.item, rc);
       ++refused;
@@ -198,6 +205,6 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
     fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());
     return kExitFailed;
   }
-  printf("imported %zu value(s) from %s\n", batch.size(), args[0].c_str());
+  printf("imported %s: %zu value(s) changed, %zu unchanged\n", args[0].c_str(), batch.size(), unchanged);
   return kExitOk;
 }
