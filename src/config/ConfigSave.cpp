@@ -256,15 +256,17 @@ int WriteConfigFiles(const SavePaths& paths, const std::string& text) {
 
 int SaveConfigTo(const SavePaths& paths) {
   g_step = 0;
-  std::string text;
-  std::string refused;
-  const int built = BuildConfigText(TextOptions{}, text, refused);
-  if (built != 0) return built;
+  // The values are read under the savers' lock too: a saver that read before
+  // another one wrote must not overwrite the newer values with its older ones.
   SaverLock lock(DirectoryOf(paths.backupFile));
   if (!lock.Held()) {
     ORVEX_LOG_ERR("cannot lock %s: %s\n", DirectoryOf(paths.backupFile).c_str(), strerror(errno));
     return -1;
   }
+  std::string text;
+  std::string refused;
+  const int built = BuildConfigText(TextOptions{}, text, refused);
+  if (built != 0) return built;
   return WriteConfigFiles(paths, text);
 }
 

@@ -3,7 +3,10 @@
 // must find the old configuration or the new one, never a mix and never the
 // defaults.
 #include <gtest/gtest.h>
-#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/sem.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -251,6 +254,53 @@ TEST_F(ConfigSave, SaveCutAfterASaveCutShortStillBootsALastConfiguration) {
     }
     if (first == 0) break;
   }
+}
+
+TEST_F(ConfigSave, WithoutTheCallersLockTheSaveTakesAndReleasesTheConfigurationLock) {
+  const int sem = static_cast<int>(cfg_.lock.identifier);
+  auto saveUnlocked = [] {
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 100;
+    const int rc = ShmFunc_saveConfigFile(0);
+    ShmFunc_endConfigShareMemory();
+    return -rc;
+  };
+  SetCurrent(kA);
+  auto r = RunChild(saveUnlocked);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(semctl(sem, 0, GETVAL), 1);
+  EXPECT_EQ(Boot(), kA);
+
+  // Held by someone else: the save gives up after its wait and writes nothing.
+  ASSERT_EQ(SetSemVal(sem, 0, 0), 0);
+  SetCurrent(kB);
+  r = RunChild(saveUnlocked);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(semctl(sem, 0, GETVAL), 0);
+  EXPECT_EQ(Boot(), kA);
+  SetSemVal(sem, 0, 1);
+}
+
+TEST_F(ConfigSave, ASaverWaitingForAnotherSavesTheValuesOfWhenItGotItsTurn) {
+  // Another saver is busy (holds the savers' lock); a second save starts
+  // with B current, the values become C before the first one finishes: the
+  // second save must store C, not the B it could have read while waiting.
+  const int dir = open("/mnt/orvex_config_bk", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  ASSERT_EQ(flock(dir, LOCK_EX), 0);
+  SetCurrent(kB);
+  const pid_t saver = fork();
+  if (saver == 0) _exit(-ShmFunc_saveConfigFile(1));
+  usleep(200 * 1000);  // let it reach the lock (the check holds however long it takes)
+  for (const auto& [i, v] : kC) {
+    memset(cfg_.records[i].value, 0, sizeof cfg_.records[i].value);
+    memcpy(cfg_.records[i].value, v.data(), v.size());
+  }
+  flock(dir, LOCK_UN);
+  close(dir);
+  int st = 0;
+  waitpid(saver, &st, 0);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(Boot(), kC);
 }
 
 TEST_F(ConfigSave, LeftoverTemporaryFilesDoNotDisturbTheNextSave) {
