@@ -88,6 +88,18 @@ enum {
 /* Longest configuration value text (without the terminator). */
 #define ORVEX_CONFIG_VALUE_MAX 103
 
+/* Names under which the registry knows the configuration segments and the
+ * configuration lock. */
+#define SHM_SYSTEM_DEFAULT_CONFIG_NAME "SHM_SYSTEM_DEFAULT_CONFIG"
+#define SHM_SYSTEM_CONFIG_NAME "SHM_SYSTEM_CONFIG"
+#define SEM_SYSTEM_CONFIG_NAME "SEM_SYSTEM_CONFIG"
+#define SHM_SYSTEM_VARIABLE_LIST_NAME "SHM_SYSTEM_VARIABLE_LIST"
+
+/* A record's flags word: the definition flags in the low 16 bits, the state
+ * bits of a change in the high 16 bits. */
+#define CONFIG_DEFINITION_MASK 0x0000FFFFu
+#define CONFIG_STATE_MASK 0xFFFF0000u
+
 /* Definition flags (low 16 bits) and state bits (high 16 bits). */
 #define CONFIG_FLAG_SECTION 0x1u
 #define CONFIG_FLAG_ITEM 0x2u
@@ -168,6 +180,25 @@ typedef struct VariableInfo {
 } VariableInfo;
 
 #define VARIABLE_ID_BASE 13398u
+
+/* Text shown instead of a value that must stay secret. */
+#define CONFIG_SECRET_TEXT "***"
+
+/* The one rule for values that never appear in a log line, a dump or a tool's
+ * output: password items, and items whose definition or record carries the
+ * secret access bit. Either argument may be null. */
+static inline int ConfigValueIsSecret(const ConfigItemDef* def, const ConfigRecord* record) {
+  if (def != NULL) {
+    if (def->valueType == VT_PASSWORD || def->valueType == VT_LOCAL_PASSWORD) return 1;
+    if ((def->access & CONFIG_ACCESS_SECRET) != 0) return 1;
+  }
+  return record != NULL && (record->access & CONFIG_ACCESS_SECRET) != 0;
+}
+
+/* `value` as it may be shown: CONFIG_SECRET_TEXT for a secret item. */
+static inline const char* ConfigShownValue(const char* value, const ConfigItemDef* def, const ConfigRecord* record) {
+  return ConfigValueIsSecret(def, record) ? CONFIG_SECRET_TEXT : value;
+}
 
 #ifdef __cplusplus
 }

@@ -11,6 +11,12 @@ extern "C" {
 /* ---- Value types, error texts and coordinate texts ----------------------
  * These need no shared segment. */
 
+/* Largest file a VT_FILE item may name, in bytes. Only regular files up to
+ * this size pass the item's check, take part in its change test (content
+ * digest) and are read by ShmFunc_getConfigFileContent; anything else (a
+ * device, a FIFO, a directory, a larger file) is refused without being read. */
+#define SHMFUNC_FILE_SIZE_MAX (1024 * 1024)
+
 /* Constant text of a configuration error code; "" for codes without text. */
 const char* ShmFunc_getErrorString(int code);
 
@@ -94,7 +100,12 @@ typedef struct ControlCenterExtension {
   char data[SHMFUNC_EXT_DATA_SIZE];
 } ControlCenterExtension;
 
-/* Set-up and end. */
+/* Set-up and end. ShmFunc_initConfigShareMemory returns 0 only when
+ * ControlCenter's queue, the configuration lock and both segments were
+ * obtained; until a set-up succeeded, the lock operations and the hand-over
+ * return -1 without touching any System V object, and sets return -1 while
+ * no segments are attached (ShmFunc_openSegments attaches them for the
+ * loader, which neither locks nor hands over). */
 int ShmFunc_initConfigShareMemory(TaskRecord* task);
 int ShmFunc_endConfigShareMemory(void);
 int ShmFunc_openSegments(void);
@@ -117,7 +128,18 @@ int ShmFunc_getValueTypeRange(const char* section, const char* item, int reserve
                               char** text);
 int ShmFunc_getIniElementMaxLength(const char* section, const char* item);
 
-/* Change batch: lock -> sets -> startProcess* (or resetConfigLock). */
+/* Change batch: lock -> sets -> startProcess* (or resetConfigLock).
+ * A value holding a carriage return or line feed is refused
+ * (SHMFUNC_INVALID_STRING); a value equal to the item's catalogue default is
+ * never refused for its form, length, range or list membership (a local port
+ * default is still refused while another socket holds the port). A hand-over
+ * whose request never reached ControlCenter (send failed, ControlCenter's
+ * task number unknown, no own task number to wait under) returns -1 and
+ * clears the change marks, as a refused batch does.
+ * Lock and unlock also serve a process that has only the reader side (it
+ * re-reads values under the lock): the lock's semaphore is then found by
+ * name through the registry; without it they return -1. Reset, set and the
+ * hand-over need a successful ShmFunc_initConfigShareMemory. */
 int ShmFunc_lockConfigSetting(void);
 int ShmFunc_lockConfigSettingEx(int timeoutMs);
 int ShmFunc_unlockConfigSetting(void);

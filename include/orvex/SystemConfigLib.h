@@ -16,14 +16,17 @@ extern "C" {
 #define CONFIG_TYPE_CURSOR_MAGIC 0x12121212u
 
 /* Caller-owned position of a walk over the definitions of one value type.
- * The words hold positions, not addresses, so the cursor means the same in a
- * 32-bit and a 64-bit process: `section`, `sectionFirst` and `current` are
- * byte offsets into the default segment. */
+ * On a 32-bit build (the camera) `section`, `sectionFirst` and `current` are
+ * the addresses of the section entry, its header definition and the matching
+ * ConfigItemDef in this process's attachment of the default segment, as
+ * clients built for the camera read them. Where a pointer does not fit a
+ * 32-bit word (a 64-bit host) they are byte offsets into the default segment.
+ * SystemConfigLib_CursorDefinition resolves either form. */
 typedef struct ConfigTypeCursor {
   uint32_t magic;        /* CONFIG_TYPE_CURSOR_MAGIC once started */
-  uint32_t section;      /* offset of the current section entry */
-  uint32_t sectionFirst; /* offset of the section's header definition */
-  uint32_t current;      /* offset of the matching definition */
+  uint32_t section;      /* current section entry */
+  uint32_t sectionFirst; /* the section's header definition */
+  uint32_t current;      /* the matching definition */
   uint32_t index;        /* index of the match within the section (0 = header) */
   uint32_t done;         /* 1 when the walk has ended */
 } ConfigTypeCursor;

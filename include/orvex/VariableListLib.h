@@ -13,7 +13,7 @@
 extern "C" {
 #endif
 
-#define VARIABLE_LIST_SHM_NAME "SHM_SYSTEM_VARIABLE_LIST"
+#define VARIABLE_LIST_SHM_NAME SHM_SYSTEM_VARIABLE_LIST_NAME
 #define VARIABLE_LIST_USER_FILE "/userdisk/VariableList.ini"
 #define VARIABLE_LIST_CONFIG_FILE "/mnt/orvex_config/VariableList.ini"
 

@@ -19,7 +19,7 @@ namespace {
 // Sets every importable item the file holds. 0, or the first negative result.
 int ApplyFile(IniListInfo* ini) {
   int result = 0;
-  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
+  const bool walked = orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
     char section[sizeof sec.header->name + 1] = {};
     memcpy(section, sec.header->name, sizeof sec.header->name);
     for (size_t i = 0; i < sec.itemCount; ++i) {
@@ -39,7 +39,7 @@ int ApplyFile(IniListInfo* ini) {
     }
     return true;
   });
-  return result;
+  return walked ? result : SHMFUNC_INTERNAL_ERROR;
 }
 
 // Copies the pending value of every marked item over its current value.
@@ -72,7 +72,12 @@ bool CheckBackupFirst() {
 }
 
 int ExportSystemConfigFile() {
-  ShmFunc_openSegments();
+  // Without the segments no value can be set: nothing may be reported as
+  // imported.
+  if (ShmFunc_openSegments() != 0 || ShmFunc_getConfigShareMemory() == nullptr) {
+    ORVEX_LOG_ERR("Config Segments Not Available....Config File Not Imported\n");
+    return -1;
+  }
   const char* candidates[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
   if (CheckBackupFirst()) {
     candidates[0] = CONFIG_BACKUP_FILE;

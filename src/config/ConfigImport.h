@@ -7,8 +7,9 @@
 #define CONFIG_BACKUP_FILE "/mnt/orvex_config_bk/sys_configv2.ini"
 #define CONFIG_BACKUP_MARKER "/mnt/orvex_config_bk/config_backup_ok"
 
-// Runs the import on the segments the builder has just filled. Returns 0 in
-// every case; the outcome is in the log lines and the segment.
+// Runs the import on the segments the builder has just filled. Returns 0
+// whether or not a file was accepted (the outcome is in the log lines and the
+// segment), and -1 when the segments cannot be attached at all.
 int ExportSystemConfigFile();
 
 // True when the marker names another file than the main one, so the backup

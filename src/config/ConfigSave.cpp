@@ -159,7 +159,7 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
       if (def == nullptr) continue;  // boot would not know it either
       if (options.changedOnly && value == Bounded(def->defaultValue, sizeof def->defaultValue)) continue;
 
-      const bool secret = orvex::shmfunc::IsSecret(def, &r);
+      const bool secret = ConfigValueIsSecret(def, &r) != 0;
       if (options.maskSecrets && secret) {
         if (!opened) text += "[" + section + "]\n";
         opened = true;
@@ -172,9 +172,9 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
       } else if (options.checkValues) {
         // The current value stands for itself: a local port in use by its
         // own service is not "taken".
-        rc = CheckValue(*def, value.c_str(), value.c_str(), orvex::shmfunc::ListVariables());
+        rc = CheckItemValue(*def, value.c_str(), value.c_str(), orvex::shmfunc::ListVariables());
       }
-      if (rc == 0 && !FitsIni(section, item, value)) rc = SHMFUNC_INVALID_PARAMETER;
+      if (rc == 0 && !FitsIni(section, item, value)) rc = SHMFUNC_INVALID_STRING;
       if (rc != 0) {
         refused = section + "." + item;
         ORVEX_LOG_ERR("%s.%s: value refused (%d), not saved: %s\n", section.c_str(), item.c_str(), rc,

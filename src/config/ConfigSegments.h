@@ -37,8 +37,26 @@ bool ForEachCurrentSection(Fn&& fn);
 bool CurrentSectionAt(size_t index, CurrentSection& out);
 
 // Item record (or, with item null/empty, the header) of the first section in
-// ring order that holds it; `header` receives the section's header.
+// ring order that holds it; `header` receives the section's header. Looked up
+// in the name index (below).
 ConfigRecord* FindConfigRecord(const char* section, const char* item, ConfigRecord** header);
+
+// Definition of an item (item null: the section's header definition) in the
+// first section of the default segment with that name, or null. Looked up in
+// the name index.
+ConfigItemDef* FindDefaultItem(const char* section, const char* item);
+
+// Drops the name index; the next lookup builds it from the segments then
+// attached. Called whenever this process attaches, adopts or detaches
+// segments, since new segments may land at the addresses of earlier ones.
+void ForgetNameIndex();
+
+// The same two lookups by walking the segments, name by name. They define
+// the results: the name index answers exactly as they do (first match on
+// duplicate names, null or empty item, names that do not fit a name field),
+// and tests compare the two.
+ConfigRecord* WalkConfigRecord(const char* section, const char* item, ConfigRecord** header);
+ConfigItemDef* WalkDefaultItem(const char* section, const char* item);
 
 // A section entry of the default segment, checked against the segment size.
 struct DefaultSection {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
@@ -45,18 +47,6 @@ State& Module() { return g_state; }
 
 const orvex::config::VariableSource& ListVariables() { return g_variables; }
 
-bool IsSecret(const ConfigItemDef* def, const ConfigRecord* record) {
-  if (def != nullptr &&
-      (def->valueType == VT_PASSWORD || def->valueType == VT_LOCAL_PASSWORD || (def->access & CONFIG_ACCESS_SECRET) != 0))
-    return true;
-  return record != nullptr && (record->access & CONFIG_ACCESS_SECRET) != 0;
-}
-
-const char* LoggableValue(const char* value, const ConfigItemDef* def, const ConfigRecord* record) {
-  if (value == nullptr) return "(null)";
-  return IsSecret(def, record) ? "***" : value;
-}
-
 }  // namespace orvex::shmfunc
 
 using orvex::shmfunc::Module;
@@ -76,6 +66,7 @@ bool CopyValue(const char* value, char (&copy)[ORVEX_CONFIG_VALUE_MAX + 1]) {
 
 extern "C" int ShmFunc_initConfigShareMemory(TaskRecord* task) {
   auto& st = Module();
+  st.ready = false;
   if (task != nullptr) {
     st.task = task;
     st.ownTask = false;
@@ -103,13 +94,15 @@ extern "C" int ShmFunc_initConfigShareMemory(TaskRecord* task) {
     ORVEX_LOG_ERR(" ResourceManagerLib_Get(%s) Error (%d)\n", CONTROLCENTER_QUEUE_NAME, ret);
     return -1;
   }
-  st.lock = orvex::MakeResourceRecord(RESOURCE_SEM, "SEM_SYSTEM_CONFIG");
+  st.lock = orvex::MakeResourceRecord(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME);
   ret = ResourceManagerLib_Get(st.task, &st.lock);
   if (ret < 0) {
-    ORVEX_LOG_ERR(" ResourceManagerLib_Get(%s) Error (%d)\n", "SEM_SYSTEM_CONFIG", ret);
+    ORVEX_LOG_ERR(" ResourceManagerLib_Get(%s) Error (%d)\n", SEM_SYSTEM_CONFIG_NAME, ret);
     return -1;
   }
-  SystemConfigLib_Initial(st.task);
+  // Without the segments nothing can be read or changed: that is no set-up.
+  if (SystemConfigLib_Initial(st.task) != 0) return -1;
+  st.ready = true;
   return 0;
 }
 
@@ -130,22 +123,32 @@ extern "C" ConfigRecord* ShmFunc_getConfigShareMemory(void) {
   return static_cast<ConfigRecord*>(SystemConfigLib_GetConfigShareMemory());
 }
 
+namespace {
+
+// SystemConfigLib_GetConfigRecord without the hop through the exported name.
+ConfigRecord* CurrentRecord(const char* section, const char* item) {
+  if (section == nullptr) return item == nullptr ? SystemConfigLib_GetConfigRecord(nullptr, nullptr) : nullptr;
+  return orvex::config::FindConfigRecord(section, item, nullptr);
+}
+
+}  // namespace
+
 extern "C" ConfigRecord* ShmFunc_getIniElement(const char* section, const char* item) {
-  return SystemConfigLib_GetConfigRecord(section, item);
+  return CurrentRecord(section, item);
 }
 
 extern "C" ConfigRecord* ShmFunc_getConfigValueExist(const char* section, const char* item) {
-  return SystemConfigLib_GetConfigRecord(section, item);
+  return CurrentRecord(section, item);
 }
 
 extern "C" const char* ShmFunc_getConfigValue(const char* section, const char* item, int /*reserved*/,
                                               const char* fallback) {
-  const ConfigRecord* r = SystemConfigLib_GetConfigRecord(section, item);
+  const ConfigRecord* r = CurrentRecord(section, item);
   return r != nullptr ? r->value : fallback;
 }
 
 extern "C" ConfigItemDef* ShmFunc_getDefaultConfig(const char* section, const char* item) {
-  return SystemConfigLib_GetDefaultItem(section, item);
+  return orvex::config::FindDefaultItem(section, item);
 }
 
 extern "C" int ShmFunc_getDefaultConfigTypeSeq(int mode, ConfigTypeCursor* iterator, int valueType) {
@@ -176,21 +179,16 @@ extern "C" int ShmFunc_getConfigFileContent(const char* section, const char* ite
     if (defaultPath == nullptr) return SHMFUNC_ITEM_NOT_EXIST;
     path = defaultPath;
   }
-  if (access(path, F_OK) != 0) return SHMFUNC_FILE_NOT_EXIST;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SHMFUNC_FILE_NOT_EXIST;
-  char chunk[128];
-  for (;;) {
-    const ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    ORVEX_LOG_INFO("ret = %d\n", static_cast<int>(n));
-    if (OrvexMisc_AppendBuffer(buffer, chunk, static_cast<uint32_t>(n)) < 0) {
-      result = -1;
-      break;
-    }
+  // Only a regular file within the size limit is read, and a read error is
+  // an error rather than the end of the file.
+  const int read = orvex::config::ReadConfigFile(path, 128, [buffer](const char* chunk, size_t n) {
+    ORVEX_LOG_INFO_AT("ShmFunc_getConfigFileContent", "ret = %d\n", static_cast<int>(n));
+    return OrvexMisc_AppendBuffer(buffer, chunk, static_cast<uint32_t>(n)) == 0;
+  });
+  if (read != 0) {
+    OrvexMisc_FreeBuffer(buffer);
+    return read;
   }
-  close(fd);
   return result;
 }
 
@@ -210,8 +208,8 @@ extern "C" int ShmFunc_checkValueValid(const char* section, const char* item, co
   }
   if (def == nullptr) return SHMFUNC_ITEM_NOT_EXIST;
   const ConfigRecord* record = SystemConfigLib_GetConfigRecord(section, item);
-  const int ret = orvex::config::CheckValue(*def, copy, record != nullptr ? record->value : nullptr,
-                                            orvex::shmfunc::ListVariables());
+  const int ret = orvex::config::CheckItemValue(*def, copy, record != nullptr ? record->value : nullptr,
+                                                orvex::shmfunc::ListVariables());
   if (ret == orvex::config::kUnknownValueType) {
     ORVEX_LOG_ERR("SectionName = %s ItemName = %s Value = %s\n\n", section, item,
                   orvex::shmfunc::LoggableValue(copy, def, record));

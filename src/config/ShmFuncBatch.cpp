@@ -1,5 +1,4 @@
 #define ORVEX_MODULE "ShmFunc"
-#include <openssl/evp.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
 #include <unistd.h>
@@ -11,8 +10,10 @@
 #include <string>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
+#include "runtime/RegistryRecords.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
@@ -29,35 +30,42 @@ constexpr int kPollMicros = 100000;
 int LockId() { return static_cast<int>(Module().lock.identifier); }
 int QueueId() { return static_cast<int>(Module().queue.identifier); }
 
-// Hex MD5 of a file's contents; empty when the file cannot be read.
-std::string FileMd5(const char* path) {
-  std::string hex;
-  FILE* f = fopen(path, "rb");
-  if (f == nullptr) return hex;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1;
-  unsigned char buf[4096];
-  size_t n;
-  while (ok && (n = fread(buf, 1, sizeof buf, f)) > 0) ok = EVP_DigestUpdate(ctx, buf, n) == 1;
-  ok = ok && ferror(f) == 0;
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (ok && EVP_DigestFinal_ex(ctx, digest, &len) == 1) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < len; ++i) {
-      hex.push_back(kHex[digest[i] >> 4]);
-      hex.push_back(kHex[digest[i] & 0xF]);
-    }
+// The lock and the hand-over need the identifiers that only a successful
+// set-up obtains.
+bool InterfaceReady(const char* func) {
+  if (Module().ready) return true;
+  ORVEX_LOG_ERR_AT(func, "ShmFunc Not Initialized....\n");
+  return false;
+}
+
+// The lock alone is also open to a process that has only the reader side
+// (readers re-read their values under it): its semaphore is looked up by
+// name through the registry once, never taken as System V id 0.
+bool LockKnown(const char* func) {
+  auto& st = Module();
+  if (st.ready || st.lockFound) return true;
+  TaskRecord reader = orvex::MakeTaskRecord("ShmFuncReader");
+  ResourceRecord lock = orvex::MakeResourceRecord(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME);
+  if (ResourceManagerLib_Get(&reader, &lock) > 0) {
+    st.lock = lock;
+    st.lockFound = true;
+    return true;
   }
-  EVP_MD_CTX_free(ctx);
-  fclose(f);
-  return hex;
+  ORVEX_LOG_ERR_AT(func, "ShmFunc Not Initialized....\n");
+  return false;
+}
+
+// Values are set in segments this process has attached (ShmFunc_initConfigShareMemory
+// or, in the loader, ShmFunc_openSegments).
+bool SegmentsAttached() {
+  const auto& s = orvex::config::Segments();
+  return s.records != nullptr && s.recordCapacity > 0 && s.defaultBase != nullptr;
 }
 
 bool ValueChanges(const ConfigItemDef& def, const ConfigRecord& record, const char* value) {
   if (def.valueType == VT_FILE) {
-    const std::string before = FileMd5(record.value);
-    const std::string after = FileMd5(value);
+    const std::string before = orvex::config::ConfigFileMd5(record.value);
+    const std::string after = orvex::config::ConfigFileMd5(value);
     // Two unreadable files both have an empty digest: then the names decide,
     // so that clearing the path of a missing file is still a change.
     if (!before.empty() && !after.empty()) return before != after;
@@ -81,19 +89,39 @@ void MarkChange(ConfigRecord& header, ConfigRecord& item, const orvex::config::C
                 int mode) {
   if (changed) {
     header.flags |= CONFIG_STATE_CHANGED;
-    item.flags = (item.flags & 0xFFFFu) | CONFIG_STATE_CHANGED | ((mode & SHMFUNC_MODE_SETTER) ? CONFIG_STATE_SETTER : 0u);
+    item.flags = (item.flags & CONFIG_DEFINITION_MASK) | CONFIG_STATE_CHANGED |
+                 ((mode & SHMFUNC_MODE_SETTER) ? CONFIG_STATE_SETTER : 0u);
     return;
   }
-  item.flags &= 0xFFFFu;
+  item.flags &= CONFIG_DEFINITION_MASK;
   for (size_t i = 0; i < section.itemCount; ++i) {
     if ((section.firstItem[i].flags & CONFIG_STATE_CHANGED) != 0) return;
   }
-  header.flags &= 0xFFFFu;
+  header.flags &= CONFIG_DEFINITION_MASK;
 }
 
 void CopyField(char* to, size_t size, const char* from) {
   memset(to, 0, size);
   if (from != nullptr) memcpy(to, from, strnlen(from, size - 1));
+}
+
+// ---- the hand-over ----------------------------------------------------------
+//
+// Every way out of a hand-over decides about the change marks:
+//  - refused batch, or a request ControlCenter never got (the send failed,
+//    ControlCenter's task number is unknown, there is no task number to wait
+//    for a reply under): the marks are cleared, so that no later batch of any
+//    process carries these items to ControlCenter;
+//  - a request that was delivered: the marks are ControlCenter's, which
+//    applies the pending values and clears them, whatever happens to the reply;
+//  - nothing changed: the marks are cleared (there are none worth keeping).
+// Every way out then ends in FinishHandOver, which releases the lock.
+
+void ClearRequestResult(ShmFuncRequestBlock* request) {
+  if (request == nullptr) return;
+  request->result = 0;
+  request->length = 0;
+  memset(request->data, 0, sizeof request->data);
 }
 
 // Outcome of the batch into the caller's block (extension cut to its field).
@@ -138,9 +166,9 @@ void InspectMarks(bool& changed, bool& logged) {
 // Polls for a message of `type` every 100 ms. Returns the bytes received or
 // -1 on a receive error other than "no message". With `waitingFunc` each
 // empty poll is logged under that function's name.
-int PollReceive(int queue, long type, void* buffer, int size, const char* waitingFunc) {
+int PollReceive(long type, void* buffer, int size, const char* waitingFunc) {
   for (;;) {
-    const int n = ReceiveMSGBuffer(queue, type, buffer, size, IPC_NOWAIT | MSG_NOERROR);
+    const int n = ReceiveMSGBuffer(QueueId(), type, buffer, size, IPC_NOWAIT | MSG_NOERROR);
     if (n >= 0) return n;
     if (errno == EINTR) continue;
     if (errno != ENOMSG) return -1;
@@ -150,7 +178,7 @@ int PollReceive(int queue, long type, void* buffer, int size, const char* waitin
 }
 
 // ControlCenter's task number; asked again when it was not known at set-up
-// (ControlCenter may have registered later).
+// (ControlCenter may have registered later). 0 when it is still unknown.
 uint32_t ControlCenterType() {
   auto& st = Module();
   if (st.controlCenter.taskNumber == 0) {
@@ -161,82 +189,116 @@ uint32_t ControlCenterType() {
   return st.controlCenter.taskNumber;
 }
 
+// Step 1: the request on ControlCenter's queue, without blocking. 0 when it
+// was delivered, -1 when it was not.
+int SendRequest(const char* func, const ShmFuncRequestBlock* request, uint32_t replyType) {
+  ControlCenterRequest msg{};
+  msg.type = static_cast<long>(ControlCenterType());
+  msg.body.command = CONTROLCENTER_COMMAND_APPLY;
+  if (request != nullptr) {
+    CopyField(msg.body.name, sizeof msg.body.name, request->name);
+    CopyField(msg.body.detail, sizeof msg.body.detail, request->detail);
+  }
+  msg.body.replyType = replyType;
+  ORVEX_LOG_INFO_AT(func, "-----2 g_ControlCenterControlQueue.ID=%d\n", QueueId());
+  if (msg.type <= 0) return -1;
+  return TransmitMSGBuffer(QueueId(), &msg, sizeof msg.body, IPC_NOWAIT) == 0 ? 0 : -1;
+}
+
+// Step 2: the 152-byte reply of our task number; longer or shorter messages
+// of that type are not replies and are dropped. 0, or -1 on a receive error.
+int AwaitReply(uint32_t myType, ControlCenterRequestBody& reply) {
+  // One byte of room beyond a reply, so that a longer message is recognised
+  // (and dropped) instead of being cut to reply size.
+  struct {
+    long type;
+    ControlCenterRequestBody body;
+    char beyond[1];
+  } incoming{};
+  constexpr int kRoom = static_cast<int>(sizeof incoming.body + sizeof incoming.beyond);
+  static_assert(offsetof(decltype(incoming), body) == sizeof(long));
+  for (;;) {
+    const int n = PollReceive(static_cast<long>(myType), &incoming, kRoom, nullptr);
+    if (n < 0) return -1;
+    if (n == static_cast<int>(sizeof incoming.body)) {
+      reply = incoming.body;
+      return 0;
+    }
+  }
+}
+
+// Step 3: the extension message the reply announced, cut to its field.
+// 0 with `length` set, or -1 on a receive error.
+int AwaitExtension(const char* func, uint32_t myType, uint32_t announced, ControlCenterExtension& ext,
+                   uint32_t& length) {
+  ORVEX_LOG_INFO_AT(func, "-------------Wait Message Content\n");
+  const int n = PollReceive(static_cast<long>(myType), &ext, static_cast<int>(sizeof ext.data), func);
+  if (n < 0) return -1;
+  length = std::min<uint32_t>(announced, static_cast<uint32_t>(n));
+  return 0;
+}
+
+// Step 4: the outcome into the caller's block, the log entry, the lock.
+int FinishHandOver(ShmFuncRequestBlock* request, int result, const ControlCenterExtension* ext, uint32_t extLength,
+                   bool logged) {
+  StoreResult(request, result, extLength, ext != nullptr ? ext->data : nullptr);
+  if (logged) PostLog(request, result < 0 ? "Configuration change fail." : "Configuration change success.");
+  V_Sem(LockId(), 0);
+  return result;
+}
+
+// A batch with a refused value: ControlCenter is not contacted.
+int FinishRefusedBatch(ShmFuncRequestBlock* request) {
+  auto& st = Module();
+  // A value refused by ShmFunc_checkValueValid left the marks of the batch's
+  // earlier sets in place: none may stay behind for a later batch.
+  RefuseBatch(st.pendingError);
+  ClearRequestResult(request);
+  StoreResult(request, st.result.code, st.result.length, st.result.text);
+  V_Sem(LockId(), 0);
+  PostLog(request, kValueErrorText);
+  return st.pendingError;
+}
+
 // The hand-over of the startProcess family; `func` names the public
 // operation in its log lines.
 int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
+  if (!InterfaceReady(func)) return -1;  // no lock known to release, no batch of ours
   auto& st = Module();
-  if (st.pendingError != 0) {
-    // Refused as a whole: no mark of the batch may stay behind for a later
-    // batch (a value refused by ShmFunc_checkValueValid left the marks of the
-    // batch's earlier sets in place), and the block reports the refusal.
-    RefuseBatch(st.pendingError);
-    if (request != nullptr) {
-      memset(&request->result, 0, sizeof request->result + sizeof request->length + sizeof request->data);
-      StoreResult(request, st.result.code, st.result.length, st.result.text);
-    }
-    V_Sem(LockId(), 0);
-    PostLog(request, kValueErrorText);
-    return st.pendingError;
-  }
-  if (request != nullptr) {
-    memset(&request->result, 0, sizeof request->result + sizeof request->length + sizeof request->data);
-  }
+  if (st.pendingError != 0) return FinishRefusedBatch(request);
+  ClearRequestResult(request);
 
   bool changed = false;
   bool logged = false;
   InspectMarks(changed, logged);
-
-  int result = 0;
-  uint32_t extLength = 0;
-  static ControlCenterExtension ext;  // 1 KiB; kept off the stack
   if (!changed) {
     SystemConfigLib_ClearChangeMarks();
-  } else {
-    ControlCenterRequest msg{};
-    msg.type = static_cast<long>(ControlCenterType());
-    msg.body.command = CONTROLCENTER_COMMAND_APPLY;
-    if (request != nullptr) {
-      CopyField(msg.body.name, sizeof msg.body.name, request->name);
-      CopyField(msg.body.detail, sizeof msg.body.detail, request->detail);
-    }
-    const uint32_t myType = st.task != nullptr ? st.task->taskNumber : 0;
-    msg.body.replyType = wait ? myType : 0;
-    ORVEX_LOG_INFO_AT(func, "-----2 g_ControlCenterControlQueue.ID=%d\n", QueueId());
-    if (msg.type <= 0 || TransmitMSGBuffer(QueueId(), &msg, sizeof msg.body, IPC_NOWAIT) != 0) {
-      result = -1;
-    } else if (wait) {
-      ControlCenterRequest reply{};
-      for (;;) {
-        // Received with room for more than a reply, so that a longer message
-        // is recognised (and dropped) instead of being cut to reply size.
-        memset(&ext, 0, sizeof ext);
-        const int n = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, nullptr);
-        if (n < 0) {
-          result = -1;
-          break;
-        }
-        if (n != static_cast<int>(sizeof reply.body)) continue;  // not a reply: dropped
-        memcpy(&reply.body, ext.data, sizeof reply.body);
-        result = reply.body.result;
-        if (reply.body.extensionLength != 0) {
-          ORVEX_LOG_INFO_AT(func, "-------------Wait Message Content\n");
-          memset(&ext, 0, sizeof ext);
-          const int m = PollReceive(QueueId(), static_cast<long>(myType), &ext, sizeof ext.data, func);
-          if (m < 0) {
-            result = -1;
-          } else {
-            extLength = std::min<uint32_t>(reply.body.extensionLength, static_cast<uint32_t>(m));
-          }
-        }
-        break;
-      }
-    }
+    return FinishHandOver(request, 0, nullptr, 0, logged);
   }
 
-  StoreResult(request, result, extLength, ext.data);
-  if (logged) PostLog(request, result < 0 ? "Configuration change fail." : "Configuration change success.");
-  V_Sem(LockId(), 0);
-  return result;
+  const uint32_t myType = st.task != nullptr ? st.task->taskNumber : 0;
+  if (wait && myType == 0) {
+    // A reply of type 0 would be any message on the queue, ControlCenter's
+    // own requests included: nothing is sent.
+    ORVEX_LOG_ERR_AT(func, "No Task Number To Wait For A Reply....\n");
+    SystemConfigLib_ClearChangeMarks();
+    return FinishHandOver(request, -1, nullptr, 0, logged);
+  }
+  if (SendRequest(func, request, wait ? myType : 0) != 0) {
+    SystemConfigLib_ClearChangeMarks();  // never delivered
+    return FinishHandOver(request, -1, nullptr, 0, logged);
+  }
+  if (!wait) return FinishHandOver(request, 0, nullptr, 0, logged);
+
+  // Delivered: from here on the marks are ControlCenter's.
+  ControlCenterRequestBody reply{};
+  if (AwaitReply(myType, reply) != 0) return FinishHandOver(request, -1, nullptr, 0, logged);
+  if (reply.extensionLength == 0) return FinishHandOver(request, reply.result, nullptr, 0, logged);
+  ControlCenterExtension ext{};
+  uint32_t extLength = 0;
+  if (AwaitExtension(func, myType, reply.extensionLength, ext, extLength) != 0)
+    return FinishHandOver(request, -1, nullptr, 0, logged);
+  return FinishHandOver(request, reply.result, &ext, extLength, logged);
 }
 
 }  // namespace
@@ -244,6 +306,7 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
 extern "C" int ShmFunc_lockConfigSetting(void) { return ShmFunc_lockConfigSettingEx(1000); }
 
 extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
+  if (!LockKnown(__func__)) return -1;
   int ret;
   if (timeoutMs < 1) {
     ret = P_Sem(LockId(), 0);
@@ -262,9 +325,15 @@ extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
   return 0;
 }
 
-extern "C" int ShmFunc_unlockConfigSetting(void) { return V_Sem(LockId(), 0); }
+extern "C" int ShmFunc_unlockConfigSetting(void) {
+  if (!LockKnown(__func__)) return -1;
+  return V_Sem(LockId(), 0);
+}
 
 extern "C" int ShmFunc_resetConfigLock(void) {
+  // Without a set-up this process holds no lock and no batch: the marks may
+  // be another process's.
+  if (!InterfaceReady(__func__)) return -1;
   SystemConfigLib_ClearChangeMarks();
   return V_Sem(LockId(), 0);
 }
@@ -279,21 +348,30 @@ extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, con
                   item != nullptr ? item : "(null)", orvex::shmfunc::LoggableValue(value, def, nullptr));
     return SHMFUNC_INVALID_PARAMETER;
   }
+  if (!SegmentsAttached()) {
+    ORVEX_LOG_ERR("ShmFunc Not Initialized....\n");
+    return SHMFUNC_INTERNAL_ERROR;
+  }
 
+  // A value too long for the pending field is an error only for an item
+  // this call may change; it is acted on after the access test.
   char copy[ORVEX_CONFIG_VALUE_MAX + 1];
   const size_t len = strnlen(value, ORVEX_CONFIG_VALUE_MAX + 1);
-  if (len > ORVEX_CONFIG_VALUE_MAX) return RefuseBatch(SHMFUNC_INVALID_LENGTH);
-  memcpy(copy, value, len + 1);
+  const bool tooLong = len > ORVEX_CONFIG_VALUE_MAX;
+  const size_t kept = tooLong ? ORVEX_CONFIG_VALUE_MAX : len;
+  memcpy(copy, value, kept);
+  copy[kept] = '\0';
 
   const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
-  if (def == nullptr) return RefuseBatch(SHMFUNC_ITEM_NOT_EXIST);
   ConfigRecord* header = nullptr;
-  ConfigRecord* record = orvex::config::FindConfigRecord(section, item, &header);
-  if (record == nullptr || header == nullptr || record == header) return RefuseBatch(SHMFUNC_ITEM_NOT_EXIST);
+  ConfigRecord* record = def != nullptr ? orvex::config::FindConfigRecord(section, item, &header) : nullptr;
+  if (record == nullptr || header == nullptr || record == header)
+    return RefuseBatch(tooLong ? SHMFUNC_INVALID_LENGTH : SHMFUNC_ITEM_NOT_EXIST);
 
   if ((def->access & CONFIG_ACCESS_WRITE) == 0 && (mode & SHMFUNC_MODE_PRIVILEGED) == 0) return 0;
+  if (tooLong) return RefuseBatch(SHMFUNC_INVALID_LENGTH);
 
-  const int ret = orvex::config::CheckValue(*def, copy, record->value, orvex::shmfunc::ListVariables());
+  const int ret = orvex::config::CheckItemValue(*def, copy, record->value, orvex::shmfunc::ListVariables());
   if (ret != 0) {
     if (ret == orvex::config::kUnknownValueType) {
       ORVEX_LOG_ERR("SectionName = %s ItemName = %s Value = %s\n\n", section, item,
@@ -328,6 +406,7 @@ extern "C" int ShmFunc_setConfigValueDefault(const char* section, const char* it
   if (section == nullptr) return 0;
   ConfigRecord* record = orvex::config::FindConfigRecord(section, wholeSection ? "" : item, &header);
   if (record == nullptr) return 0;
+  if (!alreadyLocked && !InterfaceReady(__func__)) return -1;
   // A busy lock leaves everything as it is.
   if (!alreadyLocked && ShmFunc_lockConfigSettingEx(1000) != 0) return 0;
 

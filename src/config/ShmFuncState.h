@@ -21,6 +21,14 @@ struct ResultBlock {
 struct State {
   TaskRecord* task = nullptr;
   bool ownTask = false;
+  // True once ShmFunc_initConfigShareMemory has obtained the queue, the lock
+  // and the segments. Until then the resource records hold no identifier, and
+  // System V id 0 belongs to someone else (in the camera: the registry's own
+  // semaphore set and queue), so the lock and the hand-over refuse to run.
+  bool ready = false;
+  // True once the lock's semaphore was found by name for a process that has
+  // only the reader side (lock and unlock work; changes still need set-up).
+  bool lockFound = false;
   TaskRecord controlCenter{};
   ResourceRecord queue{};
   ResourceRecord lock{};
@@ -33,10 +41,9 @@ State& Module();
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();
 
-// True when the item's value must never appear in a log line or dump.
-bool IsSecret(const ConfigItemDef* def, const ConfigRecord* record);
-
 // Value as it may be written to a log line: "***" for secrets, "(null)" for null.
-const char* LoggableValue(const char* value, const ConfigItemDef* def, const ConfigRecord* record);
+inline const char* LoggableValue(const char* value, const ConfigItemDef* def, const ConfigRecord* record) {
+  return value == nullptr ? "(null)" : ConfigShownValue(value, def, record);
+}
 
 }  // namespace orvex::shmfunc

@@ -46,11 +46,6 @@ void CopyDefinition(ConfigItemDef* dst, const ConfigItemDef* src) {
   dst->defaultValue[sizeof dst->defaultValue - 1] = '\0';
 }
 
-bool IsSecret(const ConfigItemDef& def) {
-  return def.valueType == VT_PASSWORD || def.valueType == VT_LOCAL_PASSWORD ||
-         (def.access & CONFIG_ACCESS_SECRET);
-}
-
 // Makes the new configuration lock free.
 int ConfigSemCallback(ResourceRecord* resource, void*) {
   SetSemVal(static_cast<int>(resource->identifier), 0, 1);
@@ -69,9 +64,9 @@ T ReadAt(const unsigned char* base, uint32_t offset) {
 SystemConfig::SystemConfig() {
   list_init(&m_variableList);
   m_task = orvex::MakeTaskRecord("SystemConfigClass", "V1.0", "Nothing");
-  m_configResource = orvex::MakeResourceRecord(RESOURCE_SHM, SYSTEM_CONFIG_SHM_NAME);
-  m_defaultResource = orvex::MakeResourceRecord(RESOURCE_SHM, SYSTEM_DEFAULT_CONFIG_SHM_NAME);
-  m_semResource = orvex::MakeResourceRecord(RESOURCE_SEM, SYSTEM_CONFIG_SEM_NAME);
+  m_configResource = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_CONFIG_NAME);
+  m_defaultResource = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_DEFAULT_CONFIG_NAME);
+  m_semResource = orvex::MakeResourceRecord(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME);
   m_semResource.size = 1;
   m_registrations = orvex::catalogue::VariableRegistrations();
   m_areas = orvex::catalogue::AreaSteps();
@@ -439,7 +434,7 @@ void SystemConfig::DumpDefaultConfig() {
       if (i == 0) {
         printf("[%s] ItemCount=%d ID=%08X\n", def.name, static_cast<int>(entry.recordCount), def.id);
       } else {
-        printf("\t%s Default=%s ID=%08X\n", def.name, IsSecret(def) ? "***" : def.defaultValue, def.id);
+        printf("\t%s Default=%s ID=%08X\n", def.name, ConfigShownValue(def.defaultValue, &def, nullptr), def.id);
       }
     }
     pos = entry.nextSectionOffset;

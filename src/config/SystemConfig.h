@@ -12,9 +12,6 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
 
-#define SYSTEM_CONFIG_SHM_NAME "SHM_SYSTEM_CONFIG"
-#define SYSTEM_DEFAULT_CONFIG_SHM_NAME "SHM_SYSTEM_DEFAULT_CONFIG"
-#define SYSTEM_CONFIG_SEM_NAME "SEM_SYSTEM_CONFIG"
 #define SYSTEM_CONFIG_OVERLAY_DIR "/userdisk"
 
 class SystemConfig {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kDefaultName = "SHM_SYSTEM_DEFAULT_CONFIG";
-constexpr const char* kCurrentName = "SHM_SYSTEM_CONFIG";
+constexpr const char* kDefaultName = SHM_SYSTEM_DEFAULT_CONFIG_NAME;
+constexpr const char* kCurrentName = SHM_SYSTEM_CONFIG_NAME;
 
 // Module state of this process.
 TaskRecord* g_owner = nullptr;
@@ -48,6 +48,7 @@ namespace orvex::config {
 const AttachedSegments& Segments() { return g_segments; }
 
 void AdoptSegments(uint8_t* defaultBase, size_t defaultSize, ConfigRecord* records, size_t recordCapacity) {
+  ForgetNameIndex();
   g_segments.defaultBase = defaultBase;
   g_segments.defaultSize = defaultSize;
   g_segments.records = records;
@@ -71,7 +72,8 @@ bool CurrentSectionAt(size_t index, CurrentSection& out) {
   return true;
 }
 
-ConfigRecord* FindConfigRecord(const char* section, const char* item, ConfigRecord** header) {
+ConfigRecord* WalkConfigRecord(const char* section, const char* item, ConfigRecord** header) {
+  if (section == nullptr) return nullptr;
   ConfigRecord* found = nullptr;
   ForEachCurrentSection([&](const CurrentSection& sec) {
     if (!NameIs(sec.header->name, sizeof sec.header->name, section)) return true;
@@ -111,12 +113,34 @@ bool FirstDefaultSection(DefaultSection& out) {
   return DefaultSectionAt(h->ConfigStartPos, out);
 }
 
+ConfigItemDef* WalkDefaultItem(const char* section, const char* item) {
+  if (section == nullptr) return nullptr;
+  const DefaultConfigHeader* h = DefaultHeader();
+  if (h == nullptr) return nullptr;
+  DefaultSection sec;
+  if (!FirstDefaultSection(sec)) return nullptr;
+  // Only the first section with this name is searched.
+  for (uint32_t visited = 0; visited < h->ConfigCount; ++visited) {
+    if (NameIs(sec.defs[0].name, sizeof sec.defs[0].name, section)) {
+      if (item == nullptr) return &sec.defs[0];
+      for (uint32_t i = 1; i < sec.count; ++i) {
+        if (NameIs(sec.defs[i].name, sizeof sec.defs[i].name, item)) return &sec.defs[i];
+      }
+      return nullptr;
+    }
+    const uint32_t next = sec.entry->nextSectionOffset;
+    if (next == 0 || !DefaultSectionAt(next, sec)) break;
+  }
+  return nullptr;
+}
+
 }  // namespace orvex::config
 
 using orvex::config::DefaultSection;
 
 extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   g_owner = owner;
+  orvex::config::ForgetNameIndex();  // whatever follows, earlier lookups' results are stale
 
   g_default_resource = orvex::MakeResourceRecord(RESOURCE_SHM, kDefaultName);
   int ret = ResourceManagerLib_Get(g_owner, &g_default_resource);
@@ -164,25 +188,39 @@ extern "C" ConfigRecord* SystemConfigLib_GetConfigRecord(const char* section, co
 }
 
 extern "C" ConfigItemDef* SystemConfigLib_GetDefaultItem(const char* section, const char* item) {
-  if (section == nullptr) return nullptr;
-  const DefaultConfigHeader* h = DefaultHeader();
-  if (h == nullptr) return nullptr;
-  DefaultSection sec;
-  if (!orvex::config::FirstDefaultSection(sec)) return nullptr;
-  // Only the first section with this name is searched.
-  for (uint32_t visited = 0; visited < h->ConfigCount; ++visited) {
-    if (NameIs(sec.defs[0].name, sizeof sec.defs[0].name, section)) {
-      if (item == nullptr) return &sec.defs[0];
-      for (uint32_t i = 1; i < sec.count; ++i) {
-        if (NameIs(sec.defs[i].name, sizeof sec.defs[i].name, item)) return &sec.defs[i];
-      }
-      return nullptr;
-    }
-    const uint32_t next = sec.entry->nextSectionOffset;
-    if (next == 0 || !orvex::config::DefaultSectionAt(next, sec)) break;
-  }
-  return nullptr;
+  return orvex::config::FindDefaultItem(section, item);
 }
+
+namespace {
+
+// The cursor's position words hold addresses on a 32-bit build, as peers
+// built for the camera read them (word 3 is the matching ConfigItemDef), and
+// byte offsets into the default segment where a pointer does not fit.
+constexpr bool kCursorHoldsAddresses = sizeof(void*) <= sizeof(uint32_t);
+
+uint32_t CursorWord(uint32_t offset) {
+  if constexpr (kCursorHoldsAddresses) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(g_segments.defaultBase + offset));
+  } else {
+    return offset;
+  }
+}
+
+// The segment offset a cursor word names; false when it lies outside the
+// attached default segment.
+bool CursorOffset(uint32_t word, uint32_t& offset) {
+  if constexpr (kCursorHoldsAddresses) {
+    const auto base = reinterpret_cast<uintptr_t>(g_segments.defaultBase);
+    const auto address = static_cast<uintptr_t>(word);
+    if (g_segments.defaultBase == nullptr || address < base || address - base > g_segments.defaultSize) return false;
+    offset = static_cast<uint32_t>(address - base);
+  } else {
+    offset = word;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int SystemConfigLib_GetDefaultTypeSeq(int mode, ConfigTypeCursor* cursor, int valueType) {
   if (cursor == nullptr) return -1;
@@ -194,11 +232,12 @@ extern "C" int SystemConfigLib_GetDefaultTypeSeq(int mode, ConfigTypeCursor* cur
       cursor->done = 1;
       return 0;
     }
-    cursor->section = sec.entryOffset;
+    cursor->section = CursorWord(sec.entryOffset);
   } else if (mode == 1) {
     if (cursor->magic != CONFIG_TYPE_CURSOR_MAGIC) return -1;
     if (cursor->done != 0) return 0;
-    if (!orvex::config::DefaultSectionAt(cursor->section, sec)) {
+    uint32_t at = 0;
+    if (!CursorOffset(cursor->section, at) || !orvex::config::DefaultSectionAt(at, sec)) {
       cursor->done = 1;
       return 0;
     }
@@ -210,18 +249,19 @@ extern "C" int SystemConfigLib_GetDefaultTypeSeq(int mode, ConfigTypeCursor* cur
   const uint32_t maxSections = h != nullptr ? h->ConfigCount : 0;
   for (uint32_t visited = 0; visited <= maxSections; ++visited) {
     if (cursor->index == 0) {
-      cursor->sectionFirst = sec.entry->firstRecordOffset;
+      cursor->sectionFirst = CursorWord(sec.entry->firstRecordOffset);
     }
     for (uint32_t i = cursor->index + 1; i < sec.count; ++i) {
       if (sec.defs[i].valueType == static_cast<uint32_t>(valueType)) {
-        cursor->current = sec.entry->firstRecordOffset + i * static_cast<uint32_t>(sizeof(ConfigItemDef));
+        cursor->current =
+            CursorWord(sec.entry->firstRecordOffset + i * static_cast<uint32_t>(sizeof(ConfigItemDef)));
         cursor->index = i;
         return 0;
       }
     }
     const uint32_t next = sec.entry->nextSectionOffset;
     if (next == 0 || !orvex::config::DefaultSectionAt(next, sec)) break;
-    cursor->section = next;
+    cursor->section = CursorWord(next);
     cursor->index = 0;
   }
   cursor->done = 1;
@@ -230,10 +270,12 @@ extern "C" int SystemConfigLib_GetDefaultTypeSeq(int mode, ConfigTypeCursor* cur
 
 extern "C" ConfigItemDef* SystemConfigLib_CursorDefinition(const ConfigTypeCursor* cursor) {
   const auto& s = g_segments;
+  uint32_t at = 0;
   if (cursor == nullptr || cursor->magic != CONFIG_TYPE_CURSOR_MAGIC || cursor->current == 0 ||
-      s.defaultBase == nullptr || static_cast<size_t>(cursor->current) + sizeof(ConfigItemDef) > s.defaultSize)
+      s.defaultBase == nullptr || !CursorOffset(cursor->current, at) || at == 0 ||
+      static_cast<size_t>(at) + sizeof(ConfigItemDef) > s.defaultSize)
     return nullptr;
-  return reinterpret_cast<ConfigItemDef*>(s.defaultBase + cursor->current);
+  return reinterpret_cast<ConfigItemDef*>(s.defaultBase + at);
 }
 
 extern "C" int SystemConfigLib_GetVariableById(uint32_t id, DefaultConfigVariable* out) {
@@ -275,25 +317,18 @@ extern "C" void SystemConfigLib_ClearChangeMarks(void) {
   const auto& s = g_segments;
   if (s.records == nullptr) return;
   for (size_t i = 0; i < s.recordCapacity && s.records[i].flags != 0; ++i) {
-    s.records[i].flags &= 0xFFFFu;
+    s.records[i].flags &= CONFIG_DEFINITION_MASK;
   }
 }
 
 extern "C" int SystemConfigLib_Detach(void) {
   if (g_segments.defaultBase == nullptr) return 0;
+  orvex::config::ForgetNameIndex();
   const int ret = DetachShm(g_segments.defaultBase);
   g_segments.defaultBase = nullptr;
   g_segments.defaultSize = 0;
   return ret;
 }
-
-namespace {
-
-bool IsSecretDef(const ConfigItemDef& d) {
-  return d.valueType == VT_PASSWORD || d.valueType == VT_LOCAL_PASSWORD || (d.access & CONFIG_ACCESS_SECRET) != 0;
-}
-
-}  // namespace
 
 extern "C" void SystemConfigLib_Dump(void) {
   const DefaultConfigHeader* h = DefaultHeader();
@@ -310,7 +345,7 @@ extern "C" void SystemConfigLib_Dump(void) {
              sec.defs[0].id);
       for (uint32_t i = 1; i < sec.count; ++i) {
         const ConfigItemDef& d = sec.defs[i];
-        printf("\t%.31s Default=%.103s ID=%08X ValueType=%04X\n", d.name, IsSecretDef(d) ? "***" : d.defaultValue,
+        printf("\t%.31s Default=%.103s ID=%08X ValueType=%04X\n", d.name, ConfigShownValue(d.defaultValue, &d, nullptr),
                d.id, d.valueType);
       }
       const uint32_t next = sec.entry->nextSectionOffset;
@@ -328,9 +363,8 @@ extern "C" void SystemConfigLib_Dump(void) {
       printf("[%.31s]Flag = %08X\n", r.name, r.flags);
     } else if ((r.flags & CONFIG_FLAG_ITEM) != 0) {
       const ConfigItemDef* d = SystemConfigLib_GetDefaultItem(sectionName, r.name);
-      const bool secret = (r.access & CONFIG_ACCESS_SECRET) != 0 || (d != nullptr && IsSecretDef(*d));
-      printf("\t%.31s Flag = %08X Value=%.207s ChangeValue=%.106s\n", r.name, r.flags, secret ? "***" : r.value,
-             secret ? "***" : r.pendingValue);
+      printf("\t%.31s Flag = %08X Value=%.207s ChangeValue=%.106s\n", r.name, r.flags,
+             ConfigShownValue(r.value, d, &r), ConfigShownValue(r.pendingValue, d, &r));
     }
   }
 }

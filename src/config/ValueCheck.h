@@ -53,6 +53,22 @@ inline constexpr int kUnknownValueType = SHMFUNC_VALUETYPE_NOT_EXIST;
 int CheckValue(const ConfigItemDef& def, const char* value, const char* currentValue,
                const VariableSource& vars);
 
+// Checks `value` for an item the way the access interface stores it:
+//  - a value holding a carriage return or line feed is refused
+//    (SHMFUNC_INVALID_STRING) whatever the type, since stored values are
+//    written to the configuration file one line per item;
+//  - a value equal to the item's own catalogue default is never refused for
+//    its form, length, range or list membership (some catalogue defaults lie
+//    outside their own limits, and restoring or importing the default must
+//    work); a local port default is still refused when another socket holds
+//    the port, unless it is the item's current value;
+//  - any other value goes through CheckValue.
+int CheckItemValue(const ConfigItemDef& def, const char* value, const char* currentValue,
+                   const VariableSource& vars);
+
+// True when the text holds a carriage return or a line feed.
+bool HasLineBreak(std::string_view value);
+
 // Appends the JSON description of the item's type and limits to `out`.
 // `passwordMinLenCurrent` is the current value of accountpolicy/passwordminlen
 // or null when that item does not exist. Returns 0, or -1 (nothing appended)

@@ -1,12 +1,15 @@
-// Internals of the variable list shared by the builder, the value checks and
-// the tests: the built-in character sets, the segment layout, and the pure
-// check / JSON / lookup logic that works on any (record, data) pair.
+// Internals of the variable list shared by its two halves (the loader's
+// local list and publication in VariableListBuild.cpp, every process's
+// reading in VariableList.cpp) and by the tests: the built-in character sets,
+// the segment layout, and the pure check / JSON / lookup logic that works on
+// any (record, data) pair.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "config/ValueCheck.h"
+#include "orvex/ResourceManagerLib.h"
 #include "orvex/VariableListLib.h"
 
 namespace orvex::varlist {
@@ -91,11 +94,10 @@ int AppendJson(const VariableInfo& info, const void* data, char** text);
 // Prints one variable as VariableListLib_Dump does.
 void DumpOne(const VariableInfo& info, const void* data);
 
-// The published list as a source for the value checks.
-class SharedVariables : public config::VariableSource {
- public:
-  bool FindById(uint32_t id, config::VariableRef& out) const override;
-  bool FindByName(const char* name, config::VariableRef& out) const override;
-};
+// The task under which this module asks the registry for the segment.
+TaskRecord& ListTask();
+
+// Bytes of a variable's data.
+inline uint64_t DataBytes(const VariableInfo& v) { return uint64_t{v.elementLength} * v.elementCount; }
 
 }  // namespace orvex::varlist

@@ -35,6 +35,30 @@ bool HasPrefix(const char* name, const char* prefix) {
   return prefix == nullptr || strncmp(name, prefix, strlen(prefix)) == 0;
 }
 
+// What the parser reads back exactly as it was written: a section name
+// without "]" and line breaks; an item name without "=" and line breaks that
+// does not begin as a section line ("[") or a comment (";") does; a value
+// without line breaks. Lists that break these rules are refused where items
+// are added and where a list is saved, since their file would come back
+// with other sections or items than were saved.
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool SectionNameRoundTrips(std::string_view name) {
+  return !HasLineBreak(name) && name.find(']') == std::string_view::npos;
+}
+
+bool ItemNameRoundTrips(std::string_view name) {
+  if (HasLineBreak(name) || name.find('=') != std::string_view::npos) return false;
+  return name.empty() || (name.front() != '[' && name.front() != ';');
+}
+
+// A stored value: also no NUL among its bytes, which the text form would cut.
+bool StoredValueRoundTrips(const ItemList* item) {
+  if (item->value == nullptr) return item->valueLength == 0;
+  const std::string_view v(item->value, item->valueLength);
+  return strnlen(item->value, item->valueLength) == item->valueLength && !HasLineBreak(v);
+}
+
 SectionList* NewSection(std::string_view name) {
   auto* s = static_cast<SectionList*>(calloc(1, sizeof(SectionList)));
   if (s != nullptr) CopyName(s->name, name);
@@ -330,7 +354,7 @@ extern "C" ItemList* inilib_nextItemPrefix(ItemList* item, const char* prefix) {
 // ---- building -------------------------------------------------------------
 
 extern "C" SectionList* inilib_getOrAddSection(IniListInfo* list, const char* section) {
-  if (list == nullptr || section == nullptr) return nullptr;
+  if (list == nullptr || section == nullptr || !SectionNameRoundTrips(SectionKey(section))) return nullptr;
   if (SectionList* s = inilib_getSection(list, section)) return s;
   SectionList* s = NewSection(SectionKey(section));
   if (s != nullptr) AppendSection(list, s);
@@ -344,8 +368,11 @@ extern "C" int inilib_addItemData(IniListInfo** list, const char* section, const
     return -1;
   }
   // An item name that does not fit the name field is refused, as the parser
-  // refuses it.
+  // refuses it; so is anything the parser would read back differently.
   if (strlen(item) > kMaxName) return -1;
+  if (!SectionNameRoundTrips(SectionKey(section)) || !ItemNameRoundTrips(item) ||
+      HasLineBreak(std::string_view(static_cast<const char*>(data), length)))
+    return -1;
 
   IniListInfo* head = *list;
   const bool newHead = head == nullptr;
@@ -372,6 +399,10 @@ extern "C" int inilib_addItemData(IniListInfo** list, const char* section, const
 extern "C" int inilib_insertItem2Section(SectionList* section, const char* item, const char* value) {
   if (section == nullptr || item == nullptr || value == nullptr || strlen(item) > kMaxName) {
     ORVEX_LOG_ERR("Invalid Parameter Is Too long....\n");
+    return -1;
+  }
+  if (!ItemNameRoundTrips(item) || HasLineBreak(value)) {
+    ORVEX_LOG_ERR("Invalid Character In Name Or Value....\n");
     return -1;
   }
   auto* it = static_cast<ItemList*>(calloc(1, sizeof(ItemList)));
@@ -418,6 +449,21 @@ extern "C" void inilib_dumpItem(ItemList* item) {
 // or the new file, never a missing or partial one.
 extern "C" int inilib_saveIniList(IniListInfo* list, const char* path) {
   if (list == nullptr || path == nullptr || path[0] == '\0') return -1;
+  // The file is left untouched when its text would not parse back the same.
+  for (const SectionList* s = list->firstSection; s != nullptr; s = s->next) {
+    const std::string_view name(s->name, strnlen(s->name, sizeof s->name));
+    if (!SectionNameRoundTrips(name)) {
+      ORVEX_LOG_ERR("Section [%.31s] Cannot Be Saved....\n", s->name);
+      return -1;
+    }
+    for (const ItemList* it = s->firstItem; it != nullptr; it = it->next) {
+      if (!ItemNameRoundTrips(std::string_view(it->name, strnlen(it->name, sizeof it->name))) ||
+          !StoredValueRoundTrips(it)) {
+        ORVEX_LOG_ERR("Item [%.31s] Of Section [%.31s] Cannot Be Saved....\n", it->name, s->name);
+        return -1;
+      }
+    }
+  }
   const std::string target(path);
   std::string tmp;
   const int fd = CreateTempBeside(target, tmp);

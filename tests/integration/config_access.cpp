@@ -328,6 +328,67 @@ TEST_F(ConfigAccess, FileContentOfAFileItem) {
   EXPECT_EQ(buf.data, nullptr);
 }
 
+TEST_F(ConfigAccess, RequestThatNeverReachedControlCenterLeavesNoMarks) {
+  auto expectNoMarks = [this] {
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(cfg_.records[i].flags & CONFIG_STATE_MASK, 0u) << i;
+  };
+  {
+    SCOPED_TRACE("queue full: the send fails");
+    const int queue = QueueId();
+    struct {
+      long type;
+      char data[1024];
+    } filler{424242, {}};
+    int sent = 0;
+    while (msgsnd(queue, &filler, sizeof filler.data, IPC_NOWAIT) == 0) ++sent;
+    ASSERT_GT(sent, 0);
+    ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+    ASSERT_EQ(ShmFunc_setConfigValue("net", "port", "8080", 0), 0);
+    EXPECT_EQ(ShmFunc_startProcess(), -1);
+    expectNoMarks();
+    EXPECT_EQ(LockValue(), 1);
+    SysLogRecord log{};
+    ASSERT_TRUE(NextLog(log));
+    EXPECT_STREQ(log.message, "Configuration change fail.");
+    while (msgrcv(queue, &filler, sizeof filler.data, 424242, IPC_NOWAIT) >= 0) {
+    }
+    EXPECT_EQ(QueuedMessages(), 0);
+  }
+  {
+    SCOPED_TRACE("ControlCenter's task number unknown");
+    ASSERT_GE(ResourceManagerLib_UnRegisterTask(&cc_), 0);
+    const auto r = orvex::test::RunChild([] {
+      if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 10;
+      if (ShmFunc_lockConfigSettingEx(3000) != 0) return 11;
+      if (ShmFunc_setConfigValue("net", "name", "other", 0) != 0) return 12;
+      return ShmFunc_startProcess() == -1 ? 0 : 13;
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    expectNoMarks();
+    EXPECT_EQ(QueuedMessages(), 0);
+    EXPECT_EQ(LockValue(), 1);
+  }
+}
+
+TEST_F(ConfigAccess, WaitingHandOverWithoutOwnTaskNumberSendsNothing) {
+  // Waiting for replies of type 0 would take any message of the queue,
+  // ControlCenter's requests included.
+  const auto r = orvex::test::RunChild([] {
+    TaskRecord own{};
+    strncpy(own.name, "NoNumber", sizeof own.name - 1);
+    if (ResourceManagerLib_RegisterTask(&own) != 0) return 10;
+    if (ShmFunc_initConfigShareMemory(&own) != 0) return 11;
+    own.taskNumber = 0;
+    if (ShmFunc_lockConfigSettingEx(3000) != 0) return 12;
+    if (ShmFunc_setConfigValue("net", "port", "8081", 0) != 0) return 13;
+    return ShmFunc_startProcess() == -1 ? 0 : 14;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(QueuedMessages(), 0);
+  EXPECT_EQ(LockValue(), 1);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(cfg_.records[i].flags & CONFIG_STATE_MASK, 0u) << i;
+}
+
 std::string LibraryPath() {
   Dl_info info{};
   dladdr(reinterpret_cast<void*>(&::ShmFunc_Trim), &info);
@@ -368,6 +429,42 @@ TEST(ConfigAccessSetUp, MissingQueueOrLockFailsSetUp) {
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find(" ResourceManagerLib_GetTaskInfo(ControlCenter) Error ("), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" ResourceManagerLib_Get(ControlCenterControlQueue) Error ("), std::string::npos) << r.err;
+}
+
+// In the camera the registry's own semaphore set and queue are System V id 0,
+// which is what an identifier never obtained reads as.
+TEST(ConfigAccessSetUp, NothingTouchesTheRegistryBeforeASuccessfulSetUp) {
+  const int registrySem = semget(2000, 0, 0);
+  const int registryQueue = msgget(3000, 0);
+  ASSERT_GE(registrySem, 0);
+  ASSERT_GE(registryQueue, 0);
+  const int semBefore = semctl(registrySem, 0, GETVAL);
+  for (bool triedSetUp : {false, true}) {
+    SCOPED_TRACE(triedSetUp ? "after a failed set-up" : "without set-up");
+    const auto r = orvex::test::RunChild([triedSetUp] {
+      if (triedSetUp && ShmFunc_initConfigShareMemory(nullptr) != -1) return 10;
+      int failures = 0;
+      failures += ShmFunc_lockConfigSettingEx(200) != -1;
+      failures += ShmFunc_lockConfigSetting() != -1;
+      failures += ShmFunc_unlockConfigSetting() != -1;
+      failures += ShmFunc_resetConfigLock() != -1;
+      failures += ShmFunc_setConfigValue("net", "port", "1", 0) != -1;
+      failures += ShmFunc_startProcess() != -1;
+      failures += ShmFunc_startProcess_NoWait() != -1;
+      ShmFuncRequestBlock block{};
+      failures += ShmFunc_startProcessEx(&block) != -1;
+      return failures;
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(semctl(registrySem, 0, GETVAL), semBefore);
+    msqid_ds ds{};
+    ASSERT_EQ(msgctl(registryQueue, IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.msg_qnum, 0u);
+  }
+  // The registry still answers.
+  TaskRecord t{};
+  strncpy(t.name, "StillServed", sizeof t.name - 1);
+  EXPECT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using orvex::test::Header;
 using orvex::test::Item;
 using orvex::test::WriteFile;
 
-constexpr size_t kRecords = 10;  // records of the catalogue below
+constexpr size_t kRecords = 12;  // records of the catalogue below
 
 orvex::test::Catalogue ImportCatalogue() {
   return {
@@ -25,6 +25,8 @@ orvex::test::Catalogue ImportCatalogue() {
        Item("ro", VT_INTEGER, "5", 0, 9, CONFIG_FLAG_ITEM, 0x1)},
       {Header("user"), Item("password", VT_PASSWORD, "admin", 0, 8), Item("level", VT_INTEGER, "1", 0, 9),
        Item("pin", VT_STRING, "0000", 0, 4, CONFIG_FLAG_ITEM, 0x23)},
+      // A catalogue default outside its own limits.
+      {Header("odd"), Item("limit", VT_INTEGER, "200", 0, 0)},
   };
 }
 
@@ -114,7 +116,7 @@ TEST_F(ConfigImport, NoFileLeavesTheDefaults) {
             std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("|Error] No available config file.\n"), std::string::npos) << r.err;
-  const char* defaults[kRecords] = {"", "80", "cam", "idle", "SN1", "5", "", "admin", "1", "0000"};
+  const char* defaults[kRecords] = {"", "80", "cam", "idle", "SN1", "5", "", "admin", "1", "0000", "", "200"};
   for (size_t i = 0; i < kRecords; ++i) EXPECT_EQ(Value(i), defaults[i]) << i;
   ExpectNoMarks();
 }
@@ -130,6 +132,32 @@ TEST_F(ConfigImport, FixedAndStatusItemsKeepDefaultsAndUnwritableItemsAreImporte
   EXPECT_EQ(Value(1), "80");  // equal to the default
   EXPECT_NE(r.err.find("Config File " CONFIG_MAIN_FILE " Check Success..\n"), std::string::npos) << r.err;
   ExpectNoMarks();
+}
+
+TEST_F(ConfigImport, FileRepeatingADefaultOutsideItsLimitsIsAccepted) {
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[odd]\nlimit=200\n[net]\nport=1234\n"));
+  ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[net]\nport=2222\n"));
+  const auto r = Import();
+  EXPECT_NE(r.err.find("Config File " CONFIG_MAIN_FILE " Check Success..\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Value(1), "1234");
+  EXPECT_EQ(Value(11), "200");
+  // Any other value outside the limits still rejects the file.
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[odd]\nlimit=201\n[net]\nport=1234\n"));
+  const auto again = Import();
+  EXPECT_NE(again.err.find(CONFIG_MAIN_FILE " Check Fail..1\n"), std::string::npos) << again.err;
+  EXPECT_EQ(Value(1), "2222");
+  ExpectNoMarks();
+}
+
+// Without the segments nothing can be imported, and nothing is reported as
+// imported.
+TEST(ConfigImportWithoutSegments, ReportsTheFailure) {
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nport=1111\n"));
+  const auto r = orvex::test::RunChild([] { return ExportSystemConfigFile() == -1 ? 0 : 1; });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("|Error]Config Segments Not Available....Config File Not Imported\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Check Success"), std::string::npos) << r.err;
 }
 
 }  // namespace

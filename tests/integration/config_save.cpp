@@ -190,7 +190,7 @@ TEST_F(ConfigSave, ValuesBootWouldRefuseAreNotWritten) {
   } cases[] = {
       {"out of range", 1, "70000", SHMFUNC_INVALID_INTEGER},
       {"not a number", 6, "x", SHMFUNC_INVALID_INTEGER},
-      {"line break: would not parse back", 2, "two\nlines", SHMFUNC_INVALID_PARAMETER},
+      {"line break: would not parse back", 2, "two\nlines", SHMFUNC_INVALID_STRING},
       {"longer than a value may be", 2, std::string(120, 'n'), SHMFUNC_INVALID_LENGTH},
   };
   for (const auto& c : cases) {

@@ -103,9 +103,14 @@ TEST_F(ConfigReader, TypeWalkVisitsEveryItemOfTheTypeInSegmentOrder) {
   ASSERT_EQ(SystemConfigLib_GetDefaultTypeSeq(0, &c, VT_INTEGER), 0);  // starting finds the first match
   EXPECT_EQ(c.magic, CONFIG_TYPE_CURSOR_MAGIC);
   EXPECT_EQ(c.index, 2u);  // "port" follows "ip" in section 1
-  EXPECT_EQ(c.section, 16u);
-  EXPECT_EQ(c.sectionFirst, 28u);
-  EXPECT_EQ(c.current, 28u + 2u * 176u);
+  // Addresses where a pointer fits the word (the camera's clients read the
+  // match there), offsets into the default segment otherwise.
+  const uint32_t base =
+      sizeof(void*) <= sizeof(uint32_t) ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image_.defaults.data())) : 0;
+  EXPECT_EQ(c.section, base + 16u);
+  EXPECT_EQ(c.sectionFirst, base + 28u);
+  EXPECT_EQ(c.current, base + 28u + 2u * 176u);
+  EXPECT_EQ(SystemConfigLib_CursorDefinition(&c), ShmFunc_getDefaultConfig("net", "port"));
 }
 
 TEST_F(ConfigReader, TypeWalkRefusesBadCursorsAndModes) {

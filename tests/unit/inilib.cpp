@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -565,6 +566,128 @@ TEST_F(IniSave, FailureLeavesTargetAndNoTempFile) {
   EXPECT_EQ(dir_.Files(), std::vector<std::string>{"sub"});
   rmdir(dir_.File("sub").c_str());
   inilib_freeIniList(list);
+}
+
+
+// ---- what would not parse back the same -------------------------------------
+
+// Names and values that a saved file would give back as something else.
+struct Unsavable {
+  const char* label;
+  std::string section;
+  std::string item;
+  std::string value;
+};
+
+const Unsavable kUnsavable[] = {
+    {"LF in value", "a", "x", "1\n[evil]"},
+    {"CR in value", "a", "x", "1\rrest"},
+    {"LF in item name", "a", "x\ny", "1"},
+    {"CR in item name", "a", "x\r", "1"},
+    {"= in item name", "a", "x=y", "1"},
+    {"item name opening a section", "a", "[x", "1"},
+    {"item name opening a comment", "a", ";x", "1"},
+    {"] in section name", "a]b", "x", "1"},
+    {"LF in section name", "a\nb", "x", "1"},
+    {"CR in section name", "a\r", "x", "1"},
+};
+
+TEST(IniRoundTrip, AddingRefusesWhatWouldNotParseBack) {
+  for (const Unsavable& c : kUnsavable) {
+    SCOPED_TRACE(c.label);
+    IniListInfo* list = nullptr;
+    ASSERT_EQ(inilib_addItemData(&list, "a", "ok", "1", 1), 0);
+    EXPECT_EQ(inilib_addItemData(&list, c.section.c_str(), c.item.c_str(), c.value.data(),
+                                 static_cast<uint32_t>(c.value.size())),
+              -1);
+    EXPECT_EQ(Render(list), "[a]ok=1|");
+
+    const bool sectionBad = c.section != "a";
+    SectionList* s = inilib_getOrAddSection(list, c.section.c_str());
+    EXPECT_EQ(s == nullptr, sectionBad);
+    if (!sectionBad) {
+      CaptureStderr();
+      EXPECT_EQ(inilib_insertItem2Section(s, c.item.c_str(), c.value.c_str()), -1);
+      EXPECT_NE(GetCapturedStderr().find("|Error]Invalid Character In Name Or Value....\n"), std::string::npos);
+    }
+    EXPECT_EQ(Render(list), "[a]ok=1|");
+    inilib_freeIniList(list);
+  }
+}
+
+TEST_F(IniSave, RefusesWhatWouldNotParseBackAndLeavesTheFile) {
+  const std::string path = dir_.Write("cfg.ini", "[kept]\nold=1\n");
+  for (const Unsavable& c : kUnsavable) {
+    SCOPED_TRACE(c.label);
+    // Built past the checks of the adding operations, as a caller may build
+    // a list by hand.
+    char text[] = "[a]\nx=1\n";
+    IniListInfo* list = inilib_getIniListFromMem(text, nullptr);
+    ASSERT_NE(list, nullptr);
+    SectionList* s = list->firstSection;
+    ItemList* it = s->firstItem;
+    snprintf(s->name, sizeof s->name, "%s", c.section.c_str());
+    snprintf(it->name, sizeof it->name, "%s", c.item.c_str());
+    free(it->value);
+    it->value = strdup(c.value.c_str());
+    it->valueLength = static_cast<uint32_t>(c.value.size());
+    CaptureStderr();
+    EXPECT_EQ(Save(list, path), -1);
+    EXPECT_NE(GetCapturedStderr().find("Cannot Be Saved....\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(path), "[kept]\nold=1\n");
+    EXPECT_EQ(dir_.Files(), std::vector<std::string>{"cfg.ini"});
+    inilib_freeIniList(list);
+  }
+  // Binary data may be held in a list, but a NUL among its bytes would cut
+  // the saved line.
+  IniListInfo* list = nullptr;
+  ASSERT_EQ(inilib_addItemData(&list, "b", "bin", "x\0y", 3), 0);
+  CaptureStderr();
+  EXPECT_EQ(Save(list, path), -1);
+  GetCapturedStderr();
+  EXPECT_EQ(ReadFile(path), "[kept]\nold=1\n");
+  inilib_freeIniList(list);
+}
+
+// Lists built from random names and values over an alphabet rich in the
+// characters the INI grammar gives a meaning to. Whatever the adding
+// operations and the save accept comes back from the file exactly.
+TEST_F(IniSave, EverythingAcceptedComesBackTheSame) {
+  const std::string alphabet = "ab=[];# \t\"\r\nZ9-";
+  std::mt19937 rng(20240611);
+  auto text = [&](size_t maxLength) {
+    std::string t;
+    const size_t n = rng() % (maxLength + 1);
+    for (size_t i = 0; i < n; ++i) t.push_back(alphabet[rng() % alphabet.size()]);
+    return t;
+  };
+  const std::string path = dir_.File("random.ini");
+  int saved = 0;
+  for (int round = 0; round < 300; ++round) {
+    IniListInfo* list = nullptr;
+    int accepted = 0;
+    for (int k = 0; k < 12; ++k) {
+      const std::string sec = text(6), item = text(6), value = text(12);
+      const int ret = inilib_addItemData(&list, sec.c_str(), item.c_str(), value.data(),
+                                         static_cast<uint32_t>(value.size()));
+      const bool clean = sec.find_first_of("]\r\n") == std::string::npos &&
+                         item.find_first_of("=\r\n") == std::string::npos &&
+                         value.find_first_of("\r\n") == std::string::npos && !sec.empty() && !item.empty() &&
+                         item[0] != '[' && item[0] != ';';
+      EXPECT_EQ(ret, clean ? 0 : -1) << "[" << sec << "] " << item << "=" << value;
+      accepted += ret == 0;
+    }
+    if (list == nullptr) continue;
+    ASSERT_EQ(Save(list, path), 0);
+    ++saved;
+    IniListInfo* again = inilib_getIniList(path.c_str(), nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Render(again), Render(list));
+    inilib_freeIniList(again);
+    inilib_freeIniList(list);
+    EXPECT_GT(accepted, 0);
+  }
+  EXPECT_GT(saved, 50);  // the alphabet leaves enough clean lists to matter
 }
 
 }  // namespace

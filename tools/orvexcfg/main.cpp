@@ -38,7 +38,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-constexpr const char* kSecretText = "***";
+constexpr const char* kSecretText = CONFIG_SECRET_TEXT;
 
 const char kUsage[] =
     "usage: orvexcfg [OPTIONS] COMMAND [ARGS]\n"
@@ -99,13 +99,7 @@ std::string Joined(const Name& n) { return n.item.empty() ? n.section : n.sectio
 
 // Password items and items marked secret never show their values.
 bool IsSecret(const char* section, const char* item, const ConfigRecord* record) {
-  const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
-  unsigned access = record != nullptr ? record->access : 0;
-  if (def != nullptr) {
-    if (def->valueType == VT_PASSWORD || def->valueType == VT_LOCAL_PASSWORD) return true;
-    access |= def->access;
-  }
-  return (access & CONFIG_ACCESS_SECRET) != 0;
+  return ConfigValueIsSecret(ShmFunc_getDefaultConfig(section, item), record) != 0;
 }
 
 std::string Bounded(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
@@ -166,7 +160,7 @@ int CmdGet(const std::vector<std::string>& args) {
 // Number of records the current segment can hold, from its registry record.
 size_t RecordCapacity() {
   TaskRecord me = orvex::MakeTaskRecord("orvexcfg");
-  ResourceRecord shm = orvex::MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
+  ResourceRecord shm = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_CONFIG_NAME);
   if (ResourceManagerLib_Get(&me, &shm) < 0) return 0;
   return shm.size / sizeof(ConfigRecord);
 }
