@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "config/ConfigSave.h"
+#include "config/ShmFuncState.h"
+#include "config/ValueCheck.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ShmFunc.h"
 
@@ -51,7 +53,11 @@ std::vector<ItemRef>& Database() {
     do {
       for (uint32_t i = header + 1; r[i].flags != 0 && (r[i].flags & CONFIG_FLAG_SECTION) == 0; ++i) {
         if ((r[i].flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) continue;
-        if (ShmFunc_checkValueValid(r[header].name, r[i].name, r[i].value) != 0) continue;
+        // Its value must pass the check as any value would, not only as the default.
+        const ConfigItemDef* def = ShmFunc_getDefaultConfig(r[header].name, r[i].name);
+        if (def == nullptr ||
+            orvex::config::CheckValue(*def, r[i].value, r[i].value, orvex::shmfunc::ListVariables()) != 0)
+          continue;
         out.push_back({r[header].name, r[i].name});
       }
       header = r[header].nextSection;
