@@ -2,7 +2,7 @@
 # Runs inside the simulated camera (see scripts/demo): boots the loader with
 # the stored configuration of samples/camera, shows what it took from it,
 # then changes a value the way the camera's web pages would, through
-# ControlCenter.
+# ControlCenter, which saves the configuration to flash.
 echo "== Stored configuration (main copy, backup copy, marker) =="
 ls -l /mnt/orvex_config /mnt/orvex_config_bk
 echo "marker: $(cat /mnt/orvex_config_bk/config_backup_ok 2>/dev/null)"
@@ -32,3 +32,18 @@ orvexcfg set 'system.location=Hall C' && orvexcfg show system | grep -E 'hostnam
 echo
 echo "== Requests ControlCenter applied =="
 cat /tmp/simcam/ControlCenter.requests
+echo
+echo "== ControlCenter saved the configuration to flash (coalesced: one save for close batches) =="
+for i in $(seq 1 300); do [ -s /tmp/simcam/ControlCenter.saves ] && break; sleep 0.01; done
+cat /tmp/simcam/ControlCenter.saves
+echo "marker: $(cat /mnt/orvex_config_bk/config_backup_ok)"
+echo "main copy (only values that differ from the defaults; secrets shown as ***):"
+section=
+while IFS= read -r line; do
+  case "$line" in
+    \[*) section=${line#[}; section=${section%]}; echo "    $line" ;;
+    *=*) item=${line%%=*}
+         if [ "$(orvexcfg get "$section.$item" 2>/dev/null)" = "***" ]; then echo "    $item=***"; else echo "    $line"; fi ;;
+  esac
+done < /mnt/orvex_config/sys_configv2.ini
+cmp -s /mnt/orvex_config/sys_configv2.ini /mnt/orvex_config_bk/sys_configv2.ini && echo "backup copy: the same"

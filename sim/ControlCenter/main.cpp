@@ -13,7 +13,7 @@
 // reply type other than 0 is answered with a 152-byte reply of that type
 // carrying the result.
 //
-//   ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]
+//   ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH] [--saves PATH]
 //
 // Control file (default /tmp/simcam/ControlCenter.ctl), read before every
 // request, one directive per line ('#' starts a comment):
@@ -26,6 +26,13 @@
 //   junk          send a 16-byte message of the reply type before the reply
 //   silent        apply but send no reply
 //   once          remove the control file after this request
+//
+// After a batch that changed values it saves the configuration to flash
+// (ShmFunc_saveConfigFile), as the camera's ControlCenter does. Saves are
+// coalesced to spare the flash: the save runs once no batch has come for
+// 200 ms, or 2 s after the first unsaved batch at the latest, and before the
+// task stops. Each save adds a line to the saves file (default
+// /tmp/simcam/ControlCenter.saves): "batches=N result=R us=T".
 //
 // Every request is recorded as one line in the requests file (default
 // /tmp/simcam/ControlCenter.requests):
@@ -41,6 +48,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -48,6 +56,7 @@
 
 #include "../common/StandIn.h"
 #include "common/Log.h"
+#include "orvex/ConfigSave.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
@@ -57,6 +66,10 @@
 namespace {
 
 constexpr size_t kExtensionMax = SHMFUNC_EXT_DATA_SIZE;
+constexpr auto kSaveQuiet = std::chrono::milliseconds(200);      // no batch for this long: save
+constexpr auto kSaveLatest = std::chrono::milliseconds(2000);    // first unsaved batch this old: save
+constexpr useconds_t kPollWhileUnsavedUs = 10 * 1000;
+using Clock = std::chrono::steady_clock;
 
 
 std::string Field(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
@@ -137,14 +150,24 @@ class ControlCenter {
     return true;
   }
 
-  void Serve(const char* controlPath, const char* requestsPath) {
+  void Serve(const char* controlPath, const char* requestsPath, const char* savesPath) {
     while (!orvex::sim::g_stop) {
       ControlCenterRequest msg{};
-      const ssize_t n = msgrcv(queue_, &msg, sizeof msg.body, static_cast<long>(task_.taskNumber), MSG_NOERROR);
+      // With an unsaved change pending, poll so the save can run on time.
+      const int flags = MSG_NOERROR | (unsavedBatches_ > 0 ? IPC_NOWAIT : 0);
+      const ssize_t n = msgrcv(queue_, &msg, sizeof msg.body, static_cast<long>(task_.taskNumber), flags);
       if (n < 0) {
+        if (errno == ENOMSG) {
+          if (SaveDue()) {
+            Save(savesPath);
+          } else {
+            usleep(kPollWhileUnsavedUs);
+          }
+          continue;
+        }
         if (errno == EINTR) continue;
         ORVEX_LOG_ERR("receive failed: %s\n", strerror(errno));
-        return;
+        break;
       }
       if (n != static_cast<ssize_t>(sizeof msg.body)) {
         ORVEX_LOG_ERR("dropped a message of %zd bytes\n", n);
@@ -152,6 +175,8 @@ class ControlCenter {
       }
       Handle(msg.body, controlPath, requestsPath);
     }
+    // Changes applied but not yet saved must not be lost when the task stops.
+    if (unsavedBatches_ > 0) Save(savesPath);
   }
 
   ~ControlCenter() {
@@ -181,6 +206,7 @@ class ControlCenter {
     } else {
       applied = Apply();
       ClearMarks();
+      if (!applied.empty()) NoteUnsaved();
     }
     Record(requestsPath, req, result, applied);
     if (req.replyType == 0 || steer.silent) return;
@@ -205,6 +231,34 @@ class ControlCenter {
       memcpy(ext.data, steer.extension.data(), extBytes);
       Send(&ext, extBytes);
     }
+  }
+
+  void NoteUnsaved() {
+    lastBatch_ = Clock::now();
+    if (unsavedBatches_++ == 0) firstUnsaved_ = lastBatch_;
+  }
+
+  bool SaveDue() const {
+    const auto now = Clock::now();
+    return now - lastBatch_ >= kSaveQuiet || now - firstUnsaved_ >= kSaveLatest;
+  }
+
+  // This task alone changes current values and it is single-threaded, so the
+  // values it saves cannot change under it: it saves without the
+  // configuration lock, which a requester may hold while waiting for us.
+  void Save(const char* savesPath) {
+    const auto start = Clock::now();
+    const int rc = ShmFunc_saveConfigFile(1);
+    const long long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    if (rc != 0) ORVEX_LOG_ERR("saving the configuration failed (%d)\n", rc);
+    FILE* f = fopen(savesPath, "a");
+    if (f != nullptr) {
+      fprintf(f, "batches=%d result=%d us=%lld\n", unsavedBatches_, rc, us);
+      fclose(f);
+    }
+    // A refused save is not retried until the next change: retrying the same
+    // values would fail the same way.
+    unsavedBatches_ = 0;
   }
 
   void Send(void* msg, size_t size) {
@@ -271,6 +325,9 @@ class ControlCenter {
   int queue_ = -1;
   ConfigRecord* records_ = nullptr;
   size_t capacity_ = 0;
+  int unsavedBatches_ = 0;
+  Clock::time_point firstUnsaved_{};
+  Clock::time_point lastBatch_{};
 };
 
 }  // namespace
@@ -279,8 +336,9 @@ int main(int argc, char** argv) {
   const char* ready_file = nullptr;
   const char* control = "/tmp/simcam/ControlCenter.ctl";
   const char* requests = "/tmp/simcam/ControlCenter.requests";
-  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--control", &control}, {"--requests", &requests}})) {
-    fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH]\n");
+  const char* saves = "/tmp/simcam/ControlCenter.saves";
+  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--control", &control}, {"--requests", &requests}, {"--saves", &saves}})) {
+    fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH] [--saves PATH]\n");
     return 2;
   }
   orvex::sim::InstallStopHandlers();
@@ -288,6 +346,6 @@ int main(int argc, char** argv) {
   ControlCenter cc;
   if (!cc.Start()) return 1;
   orvex::sim::MarkReady(ready_file);
-  cc.Serve(control, requests);
+  cc.Serve(control, requests, saves);
   return 0;
 }

@@ -7,6 +7,7 @@
 //   orvexcfg [OPTIONS] type SECTION.ITEM
 //   orvexcfg [OPTIONS] dump
 //   orvexcfg media AREA ID [ITEM=VALUE ...]   (media.cpp)
+//   orvexcfg [OPTIONS] save | export [FILE] | import FILE   (store.cpp)
 //
 // All assignments of one `set` form one batch: the configuration lock is
 // taken, the values are written in the order given (the first refusal ends
@@ -30,6 +31,7 @@
 #include "orvex/VariableListLib.h"
 #include "runtime/RegistryRecords.h"
 #include "media.h"
+#include "store.h"
 
 namespace {
 
@@ -52,6 +54,11 @@ const char kUsage[] =
     "  dump                             print the configuration segments and the variable list\n"
     "  media AREA ID [ITEM=VALUE ...]   print a media configuration record, or change\n"
     "                                   items of it through the area's accessor\n"
+    "  save                             write the current configuration to flash now\n"
+    "  export [FILE]                    the configuration as INI text (to FILE or standard\n"
+    "                                   output); secrets as \";ITEM=***\" unless --privileged\n"
+    "  import FILE                      check every value of FILE, then apply them as one\n"
+    "                                   batch through ControlCenter (all or nothing)\n"
     "\n"
     "Options:\n"
     "  -p, --privileged                 also change items that are not writable\n"
@@ -391,5 +398,8 @@ int main(int argc, char** argv) {
   if (cmd == "type") return CmdType(args);
   if (cmd == "dump") return CmdDump(args);
   if (cmd == "media") return CmdMedia(args);
+  if (cmd == "save") return CmdSave(args, lockTimeout);
+  if (cmd == "export") return CmdExport(args, mode == SHMFUNC_MODE_PRIVILEGED);
+  if (cmd == "import") return CmdImport(args, mode, lockTimeout);
   return Usage(("unknown command: " + cmd).c_str());
 }

@@ -1,0 +1,59 @@
+/* Saving the configuration to flash, so that changes survive a reboot.
+ *
+ * ShmFunc_saveConfigFile writes the current values of SHM_SYSTEM_CONFIG into
+ * the stored configuration that the loader imports at boot:
+ *   "/mnt/orvex_config/sys_configv2.ini"      main copy
+ *   "/mnt/orvex_config_bk/sys_configv2.ini"   backup copy
+ *   "/mnt/orvex_config_bk/config_backup_ok"   marker: which copy boot tries first
+ *
+ * What is written: one INI section per configuration section, one line per
+ * item whose current value differs from its catalogue default; items flagged
+ * status (0x4) or fixed (0x10) are never written (boot ignores them). Only
+ * the user's choices are stored, so a firmware update's new defaults reach
+ * every item the user never changed, and the file stays small (less flash
+ * wear). The price: a value set back to the default by hand is not pinned and
+ * follows later default changes.
+ *
+ * Only values that boot will accept are written. Every value is checked
+ * against its item's type and limits as the import checks it, and the text is
+ * parsed back with the INI library before anything is written; a value the
+ * import would refuse or that would not parse back to itself (a line break in
+ * it, for example) makes the whole save fail and leaves the stored files as
+ * they were (a stored copy with one bad value would be rejected as a whole).
+ *
+ * Crash safety: each file is written to "<file>.tmp" in its own directory,
+ * synced, renamed over the file, and the directory is synced. The files are
+ * written in this order:
+ *   1. backup copy   (boot still tries the main copy first, which is intact)
+ *   2. marker names the backup copy (boot now takes the new backup copy)
+ *   3. main copy     (boot still takes the new backup copy)
+ *   4. marker names the main copy
+ * A power cut at any instant leaves the copy that boot tries first complete,
+ * holding the configuration of the last finished save or the new one, never
+ * a mix, never the defaults; this also holds when the previous save was cut
+ * short. Files whose content would not change are not rewritten, and a save
+ * with nothing new writes nothing.
+ *
+ * Concurrent savers are serialised by an advisory lock on the backup copy's
+ * directory, which the kernel releases when a saver dies.
+ */
+#ifndef ORVEX_CONFIGSAVE_H
+#define ORVEX_CONFIGSAVE_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Saves the current configuration (see above).
+ * alreadyLocked: 0 takes SEM_SYSTEM_CONFIG for the save (3000 ms at most,
+ * needs ShmFunc_initConfigShareMemory) and releases it again; 1 saves under
+ * the caller's own lock, or for the process that alone changes current values.
+ * Returns 0 (saved, or nothing to save), -1 (lock busy, segments missing,
+ * a file could not be written), or the check error of the first refused value
+ * (nothing written then). */
+int ShmFunc_saveConfigFile(int alreadyLocked);
+
+#ifdef __cplusplus
+}
+#endif
+#endif

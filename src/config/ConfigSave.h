@@ -1,0 +1,46 @@
+// Internals of the configuration save, shared with orvexcfg (export), tests
+// and benchmarks.
+#pragma once
+
+#include <string>
+
+namespace orvex::config {
+
+// Where a save writes; the camera's paths by default.
+struct SavePaths {
+  const char* mainFile;
+  const char* backupFile;
+  const char* marker;
+};
+const SavePaths& CameraSavePaths();
+
+// What BuildConfigText puts in the text.
+struct TextOptions {
+  bool changedOnly = true;   // only values that differ from the default
+  bool maskSecrets = false;  // secrets as a comment line ";name=***"
+  bool checkValues = true;   // refuse values that fail their item's check
+};
+
+// The current configuration as INI text, checked: every value passes its
+// item's check (unless !checkValues) and the text parses back to the same
+// values. Returns 0, or the
+// error of the first refused item, whose "section.item" goes to `refused`.
+int BuildConfigText(const TextOptions& options, std::string& text, std::string& refused);
+
+// Writes `text` to the three files in the crash-safe order. 0 or -1.
+int WriteConfigFiles(const SavePaths& paths, const std::string& text);
+
+// Build and write, serialised against other savers. 0, -1 or a check error.
+int SaveConfigTo(const SavePaths& paths);
+
+// Writes one file crash-safe: temporary file beside it, sync, rename, sync of
+// the directory. Nothing is written when the file already holds `data` (0).
+int WriteFileDurably(const char* path, const std::string& data);
+
+// Test hook: called after each step of a durable write with a running step
+// number (from 1 per save) and the step's name. A test ends the process there
+// to cut the save short. Null (the default) in the product.
+using SaveStepHook = void (*)(int step, const char* what);
+void SetSaveStepHook(SaveStepHook hook);
+
+}  // namespace orvex::config

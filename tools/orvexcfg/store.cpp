@@ -1,0 +1,210 @@
+// orvexcfg save | export [FILE] | import FILE: the stored configuration.
+//
+// export writes every importable item (not status, not fixed) as INI text in
+// the catalogue's order, the way the loader reads it; secret values become
+// the comment line ";item=***" unless --privileged, so the text can be
+// imported again without touching the secrets. import checks every value of
+// the file first (known item, importable, writable unless --privileged, valid
+// for its type; a value equal to the current one is left out) and shows each
+// refused item with its error; only a file without refusals is applied, as
+// one batch through ControlCenter.
+#include "store.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config/ConfigSave.h"
+#include "orvex/ConfigSave.h"
+#include "orvex/ConfigTypes.h"
+#include "orvex/ShmFunc.h"
+#include "orvex/inilib.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+int Usage(const char* problem) {
+  fprintf(stderr, "orvexcfg: %s (see orvexcfg --help)\n", problem);
+  return kExitUsage;
+}
+
+void ReportError(const std::string& what, int code) {
+  const char* text = ShmFunc_getErrorString(code);
+  if (text != nullptr && *text != '\0') {
+    fprintf(stderr, "orvexcfg: %s: %s (%d)\n", what.c_str(), text, code);
+  } else {
+    fprintf(stderr, "orvexcfg: %s: error %d\n", what.c_str(), code);
+  }
+}
+
+// The access interface for changes, ended on every way out.
+class ChangeSession {
+ public:
+  bool Open() {
+    ok_ = ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_getConfigShareMemory() != nullptr;
+    return ok_;
+  }
+  ~ChangeSession() { ShmFunc_endConfigShareMemory(); }
+
+ private:
+  bool ok_ = false;
+};
+
+bool OpenForReading() { return ShmFunc_openSegments() == 0 && ShmFunc_getConfigShareMemory() != nullptr; }
+
+}  // namespace
+
+int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
+  if (!args.empty()) return Usage("save takes no arguments");
+  ChangeSession s;
+  if (!s.Open()) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  // Under the configuration lock no batch is half applied while we read.
+  if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
+    fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
+    return kExitFailed;
+  }
+  const int rc = ShmFunc_saveConfigFile(1);
+  ShmFunc_unlockConfigSetting();
+  if (rc != 0) {
+    ReportError("save", rc);
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+int CmdExport(const std::vector<std::string>& args, bool privileged) {
+  if (args.size() > 1) return Usage("export takes at most one FILE");
+  if (!OpenForReading()) {
+    fprintf(stderr, "orvexcfg: the configuration is not available\n");
+    return kExitFailed;
+  }
+  orvex::config::TextOptions options;
+  options.changedOnly = false;
+  options.maskSecrets = !privileged;
+  options.checkValues = false;  // show what is there, even a value boot would refuse
+  std::string text;
+  std::string refused;
+  const int rc = orvex::config::BuildConfigText(options, text, refused);
+  if (rc != 0) {
+    ReportError(refused.empty() ? std::string("export") : refused, rc);
+    return kExitFailed;
+  }
+  if (args.empty()) {
+    fwrite(text.data(), 1, text.size(), stdout);
+    return fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  }
+  if (orvex::config::WriteFileDurably(args[0].c_str(), text) != 0) {
+    fprintf(stderr, "orvexcfg: cannot write %s\n", args[0].c_str());
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+namespace {
+
+struct Entry {
+  std::string section;
+  std::string item;
+  std::string value;
+};
+
+// Why the entry cannot be imported (0: it can; 1: it changes nothing and is
+// left out).
+int CheckEntry(const Entry& e, int mode) {
+  const ConfigItemDef* def = ShmFunc_getDefaultConfig(e.section.c_str(), e.item.c_str());
+  const ConfigRecord* r = ShmFunc_getIniElement(e.section.c_str(), e.item.c_str());
+  if (def == nullptr || r == nullptr || e.item.empty()) return SHMFUNC_ITEM_NOT_EXIST;
+  const bool same = strncmp(r->value, e.value.c_str(), sizeof r->value) == 0 && e.value.size() < sizeof r->value;
+  // The current value is already in effect: nothing to check or change (an
+  // exported file imports again as it is).
+  if (same) return 1;
+  if ((r->flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) return SHMFUNC_READ_ONLY;
+  if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0 && (r->access & CONFIG_ACCESS_WRITE) == 0) return SHMFUNC_READ_ONLY;
+  return ShmFunc_checkValueValid(e.section.c_str(), e.item.c_str(), e.value.c_str());
+}
+
+}  // namespace
+
+int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
+  if (args.size() != 1) return Usage("import needs one FILE");
+  IniListInfo* ini = inilib_getIniList(args[0].c_str(), nullptr);
+  if (ini == nullptr) {
+    fprintf(stderr, "orvexcfg: cannot read %s as INI text\n", args[0].c_str());
+    return kExitFailed;
+  }
+  std::vector<Entry> entries;
+  for (const SectionList* s = ini->firstSection; s != nullptr; s = s->next) {
+    for (const ItemList* it = s->firstItem; it != nullptr; it = it->next) {
+      entries.push_back({std::string(s->name, strnlen(s->name, sizeof s->name)),
+                         std::string(it->name, strnlen(it->name, sizeof it->name)),
+                         std::string(it->value != nullptr ? it->value : "", it->valueLength)});
+    }
+  }
+  inilib_freeIniList(ini);
+
+  ChangeSession session;
+  if (!session.Open()) {
+    fprintf(stderr, "orvexcfg: the configuration cannot be changed (is ControlCenter running?)\n");
+    return kExitFailed;
+  }
+  // Every value is checked before anything is written: all or nothing.
+  std::vector<const Entry*> batch;
+  int refused = 0;
+  size_t unchanged = 0;
+  for (const Entry& e : entries) {
+    const int rc = CheckEntry(e, mode);
+    if (rc == 1) {
+      ++unchanged;
+      continue;
+    }
+    if (rc != 0) {
+      ReportError(e.section + "." + e.item, rc);
+      ++refused;
+      continue;
+    }
+    batch.push_back(&e);
+  }
+  if (refused > 0) {
+    fprintf(stderr, "orvexcfg: %s not imported: %d value(s) refused, nothing changed\n", args[0].c_str(), refused);
+    return kExitFailed;
+  }
+  if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
+    fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
+    return kExitFailed;
+  }
+  std::string failedItem;
+  int failure = 0;
+  for (const Entry* e : batch) {
+    const int rc = ShmFunc_setConfigValue(e->section.c_str(), e->item.c_str(), e->value.c_str(), mode);
+    if (rc < 0) {
+      failedItem = e->section + "." + e->item;
+      failure = rc;
+      break;
+    }
+  }
+  // The hand-over also ends a refused batch: it releases the lock.
+  ShmFuncRequestBlock req{};
+  strncpy(req.name, "orvexcfg", sizeof req.name - 1);
+  snprintf(req.detail, sizeof req.detail, "import pid %d", static_cast<int>(getpid()));
+  const int commit = ShmFunc_startProcessEx(&req);
+  if (!failedItem.empty()) {
+    ReportError(failedItem, failure);
+    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());
+    return kExitFailed;
+  }
+  if (commit < 0) {
+    ReportError("Dependency", commit);
+    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());
+    return kExitFailed;
+  }
+  printf("imported %s: %zu value(s) changed, %zu unchanged\n", args[0].c_str(), batch.size(), unchanged);
+  return kExitOk;
+}
