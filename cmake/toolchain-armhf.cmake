@@ -11,8 +11,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -funsigned-char")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -funsigned-char")
+# 64-bit file offsets: directory listings on a 64-bit host's file systems
+# (under emulation, and on large flash file systems) carry offsets that a
+# 32-bit off_t cannot hold, and readdir would stop early with EOVERFLOW.
+set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -funsigned-char -D_FILE_OFFSET_BITS=64")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -funsigned-char -D_FILE_OFFSET_BITS=64")
 # The armhf multiarch C and C++ libraries (libc6:armhf, libstdc++6:armhf) are
 # what the programs load under emulation; "-L /usr/arm-linux-gnueabihf" would
 # mix in the cross toolchain's own libc, whose forked children crash.

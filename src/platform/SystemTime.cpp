@@ -212,13 +212,11 @@ extern "C" int SysTimeLib_GetDateTimeString(const time_t* t, char* date, char* t
   char text[48];
   if (date != nullptr) {
     snprintf(text, sizeof text, "%04d/%02d/%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
-    strncpy(date, text, 14);
-    date[14] = '\0';
+    snprintf(date, 15, "%.14s", text);
   }
   if (time != nullptr) {
     snprintf(text, sizeof text, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
-    strncpy(time, text, 14);
-    time[14] = '\0';
+    snprintf(time, 15, "%.14s", text);
   }
   return 0;
 }
