@@ -103,7 +103,7 @@ int ImageSettingLib_DeleteConfigEx(int index, ShmFuncRequestBlock* request, int 
   OsdConfigRecord config;
   if (ImageSettingLib_GetConfigByIndex(index, &config) != kSuccess) return kAccessFailed;
   // Every field from its item's default value.
-  for (const orvex::media::FieldSpec& f : osd.spec().fields) {
+  for (const orvex::media::FieldRow& f : osd.table().fields) {
     const ConfigItemDef* def = ShmFuncLib::ShmFunc_getDefaultConfig(config.sectionName, f.item);
     if (def == nullptr) continue;
     if (f.kind == orvex::media::FieldKind::Text)

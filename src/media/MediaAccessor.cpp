@@ -44,13 +44,13 @@ void LockRetrying() {
   while (ShmFuncLib::ShmFunc_lockConfigSetting() != 0) usleep(kLockRetryUs);
 }
 
-Accessor::Accessor(const ModuleSpec& spec) : spec_(spec), id_(Identity(spec.naming)) {
-  for (const FieldSpec& f : spec_.fields)
+Accessor::Accessor(const ModuleTable& table) : table_(table), id_(Identity(table.naming)) {
+  for (const FieldRow& f : table_.fields)
     if (f.kind != FieldKind::Derived) ++readItems_;
 }
 
 int Accessor::CheckId(const char* function, int id) const {
-  return orvex::media::CheckId(spec_.naming, function, id);
+  return orvex::media::CheckId(table_.naming, function, id);
 }
 
 bool Accessor::Build(const char* function) {
@@ -62,17 +62,17 @@ bool Accessor::Build(const char* function) {
     return false;
   }
   const size_t ids = static_cast<size_t>(id_.maxId);
-  cache_.assign(ids * spec_.recordSize, 0);
+  cache_.assign(ids * table_.recordSize, 0);
   elements_.assign(ids * (readItems_ + 1), nullptr);
   for (int id = 1; id <= id_.maxId; ++id) {
     auto* header = static_cast<RecordHeader*>(Cached(id));
     header->id = id;
-    DefaultName(spec_.naming, function, NameKind::Section, id, header->sectionName,
+    DefaultName(table_.naming, function, NameKind::Section, id, header->sectionName,
                 static_cast<int>(sizeof header->sectionName));
     ConfigRecord** table = Elements(id);
     table[0] = ShmFuncLib::ShmFunc_getIniElement(header->sectionName, nullptr);
     size_t k = 1;
-    for (const FieldSpec& f : spec_.fields)
+    for (const FieldRow& f : table_.fields)
       if (f.kind != FieldKind::Derived) table[k++] = ShmFuncLib::ShmFunc_getIniElement(header->sectionName, f.item);
   }
   built_ = true;
@@ -86,7 +86,7 @@ bool Accessor::Update(const char* function, bool lockHeld) {
     void* record = Cached(id);
     ConfigRecord** table = Elements(id);
     size_t k = 1;
-    for (const FieldSpec& f : spec_.fields) {
+    for (const FieldRow& f : table_.fields) {
       if (f.kind == FieldKind::Derived) continue;
       const ConfigRecord* element = table[k++];
       const char* text = element != nullptr ? element->value : "";
@@ -95,7 +95,7 @@ bool Accessor::Update(const char* function, bool lockHeld) {
       else
         *IntAt(record, f) = Decimal(text);
     }
-    if (spec_.afterRead != nullptr) spec_.afterRead(id, record);
+    if (table_.afterRead != nullptr) table_.afterRead(id, record);
   }
   if (!lockHeld) ShmFuncLib::ShmFunc_unlockConfigSetting();
   return true;
@@ -113,15 +113,15 @@ int Accessor::GetConfig(const char* function, int id, void* out) {
     return id_.invalid;
   }
   const void* record = Fresh(function, id);
-  if (record == nullptr) return spec_.accessFailed;
-  memcpy(out, record, spec_.recordSize);
+  if (record == nullptr) return table_.accessFailed;
+  memcpy(out, record, table_.recordSize);
   return id_.success;
 }
 
 int Accessor::IdByToken(const char* function, const char* token) {
   if (token == nullptr || token[0] == '\0') return 0;
-  const FieldSpec* tokenField = nullptr;
-  for (const FieldSpec& f : spec_.fields)
+  const FieldRow* tokenField = nullptr;
+  for (const FieldRow& f : table_.fields)
     if (f.kind == FieldKind::Text && strcmp(f.item, "token") == 0) tokenField = &f;
   if (tokenField == nullptr || !Update(function, false)) return 0;
   for (int id = 1; id <= id_.maxId; ++id)
@@ -132,7 +132,7 @@ int Accessor::IdByToken(const char* function, const char* token) {
 const ConfigRecord* Accessor::Element(const char* function, int id, const char* item) {
   if (item == nullptr || id < 1 || id > id_.maxId || !Build(function)) return nullptr;
   size_t k = 1;
-  for (const FieldSpec& f : spec_.fields) {
+  for (const FieldRow& f : table_.fields) {
     if (f.kind == FieldKind::Derived) continue;
     if (strcmp(f.item, item) == 0) return Elements(id)[k];
     ++k;
@@ -144,9 +144,9 @@ int Accessor::WriteItems(const char* function, const void* record, char* itemNam
                          void (*onResult)(const char* function, const char* item, int result)) {
   char section[32];
   const int id = static_cast<const RecordHeader*>(record)->id;
-  DefaultName(spec_.naming, function, NameKind::Section, id, section, static_cast<int>(sizeof section));
+  DefaultName(table_.naming, function, NameKind::Section, id, section, static_cast<int>(sizeof section));
   int ret = 0;
-  for (const FieldSpec& f : spec_.fields) {
+  for (const FieldRow& f : table_.fields) {
     if ((f.flags & kWrite) == 0 || f.kind == FieldKind::Derived) continue;
     CopyText(itemName, itemNameSize, f.item);
     if (f.kind == FieldKind::Text) {
@@ -159,7 +159,7 @@ int Accessor::WriteItems(const char* function, const void* record, char* itemNam
     }
     if (onResult != nullptr) onResult(function, f.item, ret);
     if (ret < 0) {
-      if (spec_.logFailedItem)
+      if (table_.logFailedItem)
         orvex::LogWrite(stderr, "[%s|%s|%d|Error]Error Item=%s\n", id_.module, function, __LINE__, f.item);
       break;
     }
@@ -194,7 +194,7 @@ int Accessor::SetConfig(const char* function, const void* record, char* itemName
 void Accessor::Print(const void* record, FILE* out) const {
   const auto* header = static_cast<const RecordHeader*>(record);
   fprintf(out, "[%.*s] id=%d\n", static_cast<int>(sizeof header->sectionName), header->sectionName, header->id);
-  for (const FieldSpec& f : spec_.fields) {
+  for (const FieldRow& f : table_.fields) {
     if ((f.flags & kSecret) != 0) {
       fprintf(out, "%s=***\n", f.item);
     } else if (f.kind == FieldKind::Text) {

@@ -40,7 +40,7 @@ enum FieldFlag : uint8_t {
   kSecret = 0x2,  // never printed
 };
 
-struct FieldSpec {
+struct FieldRow {
   const char* item;  // item name (the printed label of a derived field)
   FieldKind kind;
   uint32_t offset;
@@ -49,16 +49,16 @@ struct FieldSpec {
 };
 
 #define ORVEX_TEXT_FIELD(Record, member, item, flags) \
-  ::orvex::media::FieldSpec { item, ::orvex::media::FieldKind::Text, offsetof(Record, member), sizeof(Record::member), flags }
+  ::orvex::media::FieldRow { item, ::orvex::media::FieldKind::Text, offsetof(Record, member), sizeof(Record::member), flags }
 #define ORVEX_INT_FIELD(Record, member, item, flags) \
-  ::orvex::media::FieldSpec { item, ::orvex::media::FieldKind::Int, offsetof(Record, member), sizeof(int32_t), flags }
+  ::orvex::media::FieldRow { item, ::orvex::media::FieldKind::Int, offsetof(Record, member), sizeof(int32_t), flags }
 #define ORVEX_DERIVED_FIELD(Record, member, label) \
-  ::orvex::media::FieldSpec { label, ::orvex::media::FieldKind::Derived, offsetof(Record, member), sizeof(int32_t), 0 }
+  ::orvex::media::FieldRow { label, ::orvex::media::FieldKind::Derived, offsetof(Record, member), sizeof(int32_t), 0 }
 
-struct ModuleSpec {
+struct ModuleTable {
   NamingModule naming;
   size_t recordSize;
-  std::span<const FieldSpec> fields;
+  std::span<const FieldRow> fields;
   // Code for a failed configuration access (an item missing, the interface
   // not bound): base + 2 for modules with a code base, else the invalid code.
   int accessFailed;
@@ -71,9 +71,9 @@ struct ModuleSpec {
 // The per-process state of one module: built on first use.
 class Accessor {
  public:
-  explicit Accessor(const ModuleSpec& spec);
+  explicit Accessor(const ModuleTable& table);
 
-  const ModuleSpec& spec() const { return spec_; }
+  const ModuleTable& table() const { return table_; }
   ModuleIdentity identity() const { return id_; }
   size_t readItemCount() const { return readItems_; }
 
@@ -92,7 +92,7 @@ class Accessor {
 
   // Build + Update, then the cached record of `id` (no id check).
   void* Fresh(const char* function, int id);
-  void* Cached(int id) { return cache_.data() + static_cast<size_t>(id - 1) * spec_.recordSize; }
+  void* Cached(int id) { return cache_.data() + static_cast<size_t>(id - 1) * table_.recordSize; }
 
   // Copy of the fresh record of `id` into `out`: success, invalid (bad id or
   // null out) or accessFailed.
@@ -127,7 +127,7 @@ class Accessor {
   void Print(const void* record, FILE* out) const;
 
  private:
-  const ModuleSpec& spec_;
+  const ModuleTable& table_;
   ModuleIdentity id_;
   size_t readItems_ = 0;
   bool built_ = false;
@@ -144,16 +144,16 @@ bool InterfaceBound(const char* module, const char* function);
 void LockRetrying();
 
 // Field access into a record.
-inline int32_t* IntAt(void* record, const FieldSpec& f) {
+inline int32_t* IntAt(void* record, const FieldRow& f) {
   return reinterpret_cast<int32_t*>(static_cast<unsigned char*>(record) + f.offset);
 }
-inline const int32_t* IntAt(const void* record, const FieldSpec& f) {
+inline const int32_t* IntAt(const void* record, const FieldRow& f) {
   return reinterpret_cast<const int32_t*>(static_cast<const unsigned char*>(record) + f.offset);
 }
-inline char* TextAt(void* record, const FieldSpec& f) {
+inline char* TextAt(void* record, const FieldRow& f) {
   return reinterpret_cast<char*>(static_cast<unsigned char*>(record) + f.offset);
 }
-inline const char* TextAt(const void* record, const FieldSpec& f) {
+inline const char* TextAt(const void* record, const FieldRow& f) {
   return reinterpret_cast<const char*>(static_cast<const unsigned char*>(record) + f.offset);
 }
 

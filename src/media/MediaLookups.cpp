@@ -36,7 +36,7 @@ constexpr int kPreAlarmStopWaits = 5;
 // The first id of `accessor` whose text field `item` equals `value`, or -1.
 int IdByText(Accessor& accessor, const char* function, const char* item, const char* value, bool lockHeld) {
   if (value == nullptr || value[0] == '\0' || !accessor.Update(function, lockHeld)) return -1;
-  for (const FieldSpec& f : accessor.spec().fields) {
+  for (const FieldRow& f : accessor.table().fields) {
     if (f.kind != FieldKind::Text || strcmp(f.item, item) != 0) continue;
     for (int id = 1; id <= accessor.identity().maxId; ++id)
       if (strcmp(TextAt(accessor.Cached(id), f), value) == 0) return id;

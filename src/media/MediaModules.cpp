@@ -28,7 +28,7 @@ namespace {
 constexpr uint8_t W = kWrite;
 constexpr uint8_t S = kWrite | kSecret;
 
-constexpr FieldSpec kSeqSnapshotEventFields[] = {
+constexpr FieldRow kSeqSnapshotEventFields[] = {
     T(SeqSnapshotEventRecord, profiletoken, W), I(SeqSnapshotEventRecord, duration, W),
     I(SeqSnapshotEventRecord, enable, W), T(SeqSnapshotEventRecord, name, 0),
     I(SeqSnapshotEventRecord, mailenable, W), I(SeqSnapshotEventRecord, mailsecurity, W),
@@ -54,17 +54,17 @@ constexpr FieldSpec kSeqSnapshotEventFields[] = {
     T(SeqSnapshotEventRecord, wedend, W), T(SeqSnapshotEventRecord, thuend, W),
     ORVEX_TEXT_FIELD(SeqSnapshotEventRecord, friend_, "friend", W), T(SeqSnapshotEventRecord, satend, W),
 };
-constexpr ModuleSpec kSeqSnapshotEventSpec{NamingModule::SeqSnapshotEvent, sizeof(SeqSnapshotEventRecord), kSeqSnapshotEventFields, SEQSNAPSHOTLIB_INVALID, false, nullptr};
+constexpr ModuleTable kSeqSnapshotEventTable{NamingModule::SeqSnapshotEvent, sizeof(SeqSnapshotEventRecord), kSeqSnapshotEventFields, SEQSNAPSHOTLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kVideoSourceFields[] = {
+constexpr FieldRow kVideoSourceFields[] = {
     T(VideoSourceRecord, token, 0), I(VideoSourceRecord, standard, W), I(VideoSourceRecord, width, W),
     I(VideoSourceRecord, height, W), I(VideoSourceRecord, framerate, W), I(VideoSourceRecord, modulation, W),
     I(VideoSourceRecord, actualmodulation, 0), I(VideoSourceRecord, videostatus, 0),
     I(VideoSourceRecord, flag, 0),
 };
-constexpr ModuleSpec kVideoSourceSpec{NamingModule::VideoSource, sizeof(VideoSourceRecord), kVideoSourceFields, VIDEOSOURCELIB_INVALID, false, nullptr};
+constexpr ModuleTable kVideoSourceTable{NamingModule::VideoSource, sizeof(VideoSourceRecord), kVideoSourceFields, VIDEOSOURCELIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kVideoSourceCfgFields[] = {
+constexpr FieldRow kVideoSourceCfgFields[] = {
     T(VideoSourceCfgRecord, token, 0), T(VideoSourceCfgRecord, name, W),
     T(VideoSourceCfgRecord, sourcetoken, W), I(VideoSourceCfgRecord, bndx, W), I(VideoSourceCfgRecord, bndy, W),
     I(VideoSourceCfgRecord, bndw, W), I(VideoSourceCfgRecord, bndh, W),
@@ -77,48 +77,48 @@ constexpr FieldSpec kVideoSourceCfgFields[] = {
     I(VideoSourceCfgRecord, fovmode, W), T(VideoSourceCfgRecord, osdcfgtoken, W),
     T(VideoSourceCfgRecord, osdcfgtoken01, W),
 };
-constexpr ModuleSpec kVideoSourceCfgSpec{NamingModule::VideoSourceCfg, sizeof(VideoSourceCfgRecord), kVideoSourceCfgFields, VIDEOSOURCECFGLIB_INVALID, false, nullptr};
+constexpr ModuleTable kVideoSourceCfgTable{NamingModule::VideoSourceCfg, sizeof(VideoSourceCfgRecord), kVideoSourceCfgFields, VIDEOSOURCECFGLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kCamTamperFields[] = {
+constexpr FieldRow kCamTamperFields[] = {
     T(CamTamperRecord, sourcecfgtoken, 0), I(CamTamperRecord, enable, W),
     I(CamTamperRecord, sensitivitylevel, W), I(CamTamperRecord, tamduration, W),
     I(CamTamperRecord, displaymode, W), I(CamTamperRecord, runningmessage, W),
     I(CamTamperRecord, tamperstatus, 0), I(CamTamperRecord, tampertrigger, 0),
     I(CamTamperRecord, cameratamper, 0), I(CamTamperRecord, learnstatus, 0),
 };
-constexpr ModuleSpec kCamTamperSpec{NamingModule::CamTamper, sizeof(CamTamperRecord), kCamTamperFields, CAMERATAMPERLIB_INVALID, false, nullptr};
+constexpr ModuleTable kCamTamperTable{NamingModule::CamTamper, sizeof(CamTamperRecord), kCamTamperFields, CAMERATAMPERLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kProfilesFields[] = {
+constexpr FieldRow kProfilesFields[] = {
     T(ProfileRecord, token, W), T(ProfileRecord, name, W), I(ProfileRecord, fixed, 0),
     T(ProfileRecord, videosourceconfig, W), T(ProfileRecord, videoencoder, W),
     T(ProfileRecord, audiosourceconfig, W), T(ProfileRecord, audioencoder, W), T(ProfileRecord, analytics, W),
     T(ProfileRecord, metadata, W), I(ProfileRecord, videoappflag, W), I(ProfileRecord, audioappflag, W),
     I(ProfileRecord, audiooutappflag, W),
 };
-constexpr ModuleSpec kProfilesSpec{NamingModule::Profiles, sizeof(ProfileRecord), kProfilesFields, PROFILELIB_CONFIG_ACCESS_FAILED, false, nullptr};
+constexpr ModuleTable kProfilesTable{NamingModule::Profiles, sizeof(ProfileRecord), kProfilesFields, PROFILELIB_CONFIG_ACCESS_FAILED, false, nullptr};
 
-constexpr FieldSpec kAudioSourceFields[] = {
+constexpr FieldRow kAudioSourceFields[] = {
     T(AudioSourceRecord, token, 0), I(AudioSourceRecord, channel, 0), I(AudioSourceRecord, inputtype, W),
     I(AudioSourceRecord, inputlevel, W), I(AudioSourceRecord, mute, W),
 };
-constexpr ModuleSpec kAudioSourceSpec{NamingModule::AudioSource, sizeof(AudioSourceRecord), kAudioSourceFields, AUDIOSOURCELIB_INVALID, false, nullptr};
+constexpr ModuleTable kAudioSourceTable{NamingModule::AudioSource, sizeof(AudioSourceRecord), kAudioSourceFields, AUDIOSOURCELIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kAudioSourceCfgFields[] = {
+constexpr FieldRow kAudioSourceCfgFields[] = {
     T(AudioSourceCfgRecord, token, 0), T(AudioSourceCfgRecord, sourcetoken, W),
     T(AudioSourceCfgRecord, name, W),
 };
-constexpr ModuleSpec kAudioSourceCfgSpec{NamingModule::AudioSourceCfg, sizeof(AudioSourceCfgRecord), kAudioSourceCfgFields, AUDIOSOURCECFGLIB_INVALID, false, nullptr};
+constexpr ModuleTable kAudioSourceCfgTable{NamingModule::AudioSourceCfg, sizeof(AudioSourceCfgRecord), kAudioSourceCfgFields, AUDIOSOURCECFGLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kAudioEncoderFields[] = {
+constexpr FieldRow kAudioEncoderFields[] = {
     T(AudioEncoderRecord, token, 0), T(AudioEncoderRecord, name, W), I(AudioEncoderRecord, encoding, W),
     I(AudioEncoderRecord, bitrate, W), I(AudioEncoderRecord, samplerate, W), T(AudioEncoderRecord, mlip, W),
     I(AudioEncoderRecord, mlport, W), I(AudioEncoderRecord, mlttl, W), I(AudioEncoderRecord, mlautostart, W),
     I(AudioEncoderRecord, sessiontimeout, W), I(AudioEncoderRecord, mlstatus, 0),
     I(AudioEncoderRecord, bitrateaac, W), I(AudioEncoderRecord, samplerateaac, W),
 };
-constexpr ModuleSpec kAudioEncoderSpec{NamingModule::AudioEncoder, sizeof(AudioEncoderRecord), kAudioEncoderFields, AUDIOENCODERLIB_INVALID, false, nullptr};
+constexpr ModuleTable kAudioEncoderTable{NamingModule::AudioEncoder, sizeof(AudioEncoderRecord), kAudioEncoderFields, AUDIOENCODERLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kMetadataFields[] = {
+constexpr FieldRow kMetadataFields[] = {
     T(MetadataRecord, token, 0), T(MetadataRecord, name, W), T(MetadataRecord, filterfile, W),
     I(MetadataRecord, analytics, W), I(MetadataRecord, ptzfilerstatus, W),
     I(MetadataRecord, ptzfilerposition, W), T(MetadataRecord, evntfilter01, W),
@@ -127,9 +127,9 @@ constexpr FieldSpec kMetadataFields[] = {
     I(MetadataRecord, mlport, W), I(MetadataRecord, mlttl, W), I(MetadataRecord, mlautostart, W),
     I(MetadataRecord, sessiontimeout, W), I(MetadataRecord, mlstatus, 0),
 };
-constexpr ModuleSpec kMetadataSpec{NamingModule::Metadata, sizeof(MetadataRecord), kMetadataFields, METADATALIB_INVALID, false, nullptr};
+constexpr ModuleTable kMetadataTable{NamingModule::Metadata, sizeof(MetadataRecord), kMetadataFields, METADATALIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kAnalyticsFields[] = {
+constexpr FieldRow kAnalyticsFields[] = {
     T(AnalyticsRecord, token, 0), T(AnalyticsRecord, sourcetoken, 0), T(AnalyticsRecord, name, W),
     T(AnalyticsRecord, ruletype01, W), T(AnalyticsRecord, rulename01, W),
     T(AnalyticsRecord, motionregiontoken01, W), T(AnalyticsRecord, ruletype02, W),
@@ -137,15 +137,15 @@ constexpr FieldSpec kAnalyticsFields[] = {
     T(AnalyticsRecord, ruletype03, W), T(AnalyticsRecord, rulename03, W),
     T(AnalyticsRecord, motionregiontoken03, W),
 };
-constexpr ModuleSpec kAnalyticsSpec{NamingModule::Analytics, sizeof(AnalyticsRecord), kAnalyticsFields, ANALYTICSLIB_INVALID, false, nullptr};
+constexpr ModuleTable kAnalyticsTable{NamingModule::Analytics, sizeof(AnalyticsRecord), kAnalyticsFields, ANALYTICSLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kPreAlarmFields[] = {
+constexpr FieldRow kPreAlarmFields[] = {
     I(PreAlarmRecord, enable, W), I(PreAlarmRecord, port, W), I(PreAlarmRecord, encoderidx, W),
     I(PreAlarmRecord, stop, 0), I(PreAlarmRecord, multiviewflag, 0),
 };
-constexpr ModuleSpec kPreAlarmSpec{NamingModule::PreAlarm, sizeof(PreAlarmRecord), kPreAlarmFields, PREALARMLIB_INVALID, false, nullptr};
+constexpr ModuleTable kPreAlarmTable{NamingModule::PreAlarm, sizeof(PreAlarmRecord), kPreAlarmFields, PREALARMLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kMotionDetectFields[] = {
+constexpr FieldRow kMotionDetectFields[] = {
     I(MotionDetectRecord, enable, W), I(MotionDetectRecord, showalert, W),
     T(MotionDetectRecord, sourcecfgtoken, 0), I(MotionDetectRecord, winsensitivity, W),
     I(MotionDetectRecord, winsensitivityo, W), T(MotionDetectRecord, wintoken01, 0),
@@ -163,18 +163,18 @@ constexpr FieldSpec kMotionDetectFields[] = {
     I(MotionDetectRecord, winwidth03, W), I(MotionDetectRecord, winheight03, W),
     I(MotionDetectRecord, winobjsize03, W), I(MotionDetectRecord, winalarm03, 0),
 };
-constexpr ModuleSpec kMotionDetectSpec{NamingModule::MotionDetect, sizeof(MotionDetectRecord), kMotionDetectFields, MOTIONDETECTIONLIB_INVALID, false, nullptr};
+constexpr ModuleTable kMotionDetectTable{NamingModule::MotionDetect, sizeof(MotionDetectRecord), kMotionDetectFields, MOTIONDETECTIONLIB_INVALID, false, nullptr};
 
-constexpr FieldSpec kImageSettingFields[] = {
+constexpr FieldRow kImageSettingFields[] = {
     T(OsdConfigRecord, token, W), T(OsdConfigRecord, name, W), T(OsdConfigRecord, sourcecfgtoken, 0),
     I(OsdConfigRecord, type, W), I(OsdConfigRecord, display, W), I(OsdConfigRecord, position, W),
     I(OsdConfigRecord, posx, W), I(OsdConfigRecord, posy, W), I(OsdConfigRecord, dateformat, W),
     I(OsdConfigRecord, timeformat, W), I(OsdConfigRecord, showdate, W), I(OsdConfigRecord, showtime, W),
     I(OsdConfigRecord, showtext, W), T(OsdConfigRecord, text, W),
 };
-constexpr ModuleSpec kImageSettingSpec{NamingModule::ImageSetting, sizeof(OsdConfigRecord), kImageSettingFields, IMAGESETTINGLIB_CONFIG_ACCESS_FAILED, false, nullptr};
+constexpr ModuleTable kImageSettingTable{NamingModule::ImageSetting, sizeof(OsdConfigRecord), kImageSettingFields, IMAGESETTINGLIB_CONFIG_ACCESS_FAILED, false, nullptr};
 
-constexpr FieldSpec kPrivacyMaskFields[] = {
+constexpr FieldRow kPrivacyMaskFields[] = {
     I(PrivacyMaskRecord, enable, W), T(PrivacyMaskRecord, sourcecfgtoken, 0), I(PrivacyMaskRecord, count, 0),
     I(PrivacyMaskRecord, maskenable01, W), I(PrivacyMaskRecord, maskleft01, W),
     I(PrivacyMaskRecord, masktop01, W), I(PrivacyMaskRecord, maskwidth01, W),
@@ -185,7 +185,7 @@ constexpr FieldSpec kPrivacyMaskFields[] = {
     I(PrivacyMaskRecord, masktop03, W), I(PrivacyMaskRecord, maskwidth03, W),
     I(PrivacyMaskRecord, maskheight03, W),
 };
-constexpr ModuleSpec kPrivacyMaskSpec{NamingModule::PrivacyMask, sizeof(PrivacyMaskRecord), kPrivacyMaskFields, PRIVACYMASKLIB_INVALID, false, nullptr};
+constexpr ModuleTable kPrivacyMaskTable{NamingModule::PrivacyMask, sizeof(PrivacyMaskRecord), kPrivacyMaskFields, PRIVACYMASKLIB_INVALID, false, nullptr};
 
 #undef T
 #undef I
@@ -193,59 +193,59 @@ constexpr ModuleSpec kPrivacyMaskSpec{NamingModule::PrivacyMask, sizeof(PrivacyM
 }  // namespace
 
 Accessor& SeqSnapshotEventAccessor() {
-  static Accessor accessor(kSeqSnapshotEventSpec);
+  static Accessor accessor(kSeqSnapshotEventTable);
   return accessor;
 }
 Accessor& VideoSourceAccessor() {
-  static Accessor accessor(kVideoSourceSpec);
+  static Accessor accessor(kVideoSourceTable);
   return accessor;
 }
 Accessor& VideoSourceCfgAccessor() {
-  static Accessor accessor(kVideoSourceCfgSpec);
+  static Accessor accessor(kVideoSourceCfgTable);
   return accessor;
 }
 Accessor& CamTamperAccessor() {
-  static Accessor accessor(kCamTamperSpec);
+  static Accessor accessor(kCamTamperTable);
   return accessor;
 }
 Accessor& ProfilesAccessor() {
-  static Accessor accessor(kProfilesSpec);
+  static Accessor accessor(kProfilesTable);
   return accessor;
 }
 Accessor& AudioSourceAccessor() {
-  static Accessor accessor(kAudioSourceSpec);
+  static Accessor accessor(kAudioSourceTable);
   return accessor;
 }
 Accessor& AudioSourceCfgAccessor() {
-  static Accessor accessor(kAudioSourceCfgSpec);
+  static Accessor accessor(kAudioSourceCfgTable);
   return accessor;
 }
 Accessor& AudioEncoderAccessor() {
-  static Accessor accessor(kAudioEncoderSpec);
+  static Accessor accessor(kAudioEncoderTable);
   return accessor;
 }
 Accessor& MetadataAccessor() {
-  static Accessor accessor(kMetadataSpec);
+  static Accessor accessor(kMetadataTable);
   return accessor;
 }
 Accessor& AnalyticsAccessor() {
-  static Accessor accessor(kAnalyticsSpec);
+  static Accessor accessor(kAnalyticsTable);
   return accessor;
 }
 Accessor& PreAlarmAccessor() {
-  static Accessor accessor(kPreAlarmSpec);
+  static Accessor accessor(kPreAlarmTable);
   return accessor;
 }
 Accessor& MotionDetectAccessor() {
-  static Accessor accessor(kMotionDetectSpec);
+  static Accessor accessor(kMotionDetectTable);
   return accessor;
 }
 Accessor& ImageSettingAccessor() {
-  static Accessor accessor(kImageSettingSpec);
+  static Accessor accessor(kImageSettingTable);
   return accessor;
 }
 Accessor& PrivacyMaskAccessor() {
-  static Accessor accessor(kPrivacyMaskSpec);
+  static Accessor accessor(kPrivacyMaskTable);
   return accessor;
 }
 

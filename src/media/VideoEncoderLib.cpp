@@ -28,7 +28,7 @@ constexpr int kModulationNtsc = 1;
 using R = VideoEncoderRecord;
 constexpr uint8_t W = kWrite;
 
-constexpr FieldSpec kFields[] = {
+constexpr FieldRow kFields[] = {
     ORVEX_TEXT_FIELD(R, token, "token", 0),
     ORVEX_TEXT_FIELD(R, name, "name", W),
     ORVEX_INT_FIELD(R, encoding, "encoding", W),
@@ -56,7 +56,7 @@ constexpr FieldSpec kFields[] = {
 
 constexpr size_t ReadItems() {
   size_t n = 0;
-  for (const FieldSpec& f : kFields)
+  for (const FieldRow& f : kFields)
     if (f.kind != FieldKind::Derived) ++n;
   return n;
 }
@@ -64,7 +64,7 @@ static_assert(ReadItems() + 1 == VIDEOENCODERLIB_ELEMENT_COUNT);
 
 void TranslateResolution(int id, void* record);
 
-constexpr ModuleSpec kSpec{NamingModule::VideoEncoder, sizeof(R), kFields, kAccessFailed, true, TranslateResolution};
+constexpr ModuleTable kTable{NamingModule::VideoEncoder, sizeof(R), kFields, kAccessFailed, true, TranslateResolution};
 
 // One entry of an integer variable, or false (with the not-found line).
 bool VariableEntry(const char* name, int index, int32_t& out) {
@@ -119,7 +119,7 @@ R* Enabled(R* record) { return record != nullptr && (record->flag & kEnabledBit)
 }  // namespace
 
 Accessor& VideoEncoderAccessor() {
-  static Accessor accessor(kSpec);
+  static Accessor accessor(kTable);
   return accessor;
 }
 

@@ -16,6 +16,7 @@
 #include "orvex/ShmFuncLib.h"
 #include "orvex/SysLogLib.h"
 #include "support/ConfigRegistry.h"
+#include "support/BoundInterface.h"
 #include "support/Process.h"
 
 namespace {
@@ -389,14 +390,8 @@ TEST_F(ConfigAccess, WaitingHandOverWithoutOwnTaskNumberSendsNothing) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(cfg_.records[i].flags & CONFIG_STATE_MASK, 0u) << i;
 }
 
-std::string LibraryPath() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&::ShmFunc_Trim), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
-}
-
 TEST_F(ConfigAccess, DynamicBindingResolvesEveryNameAndReportsTheFirstMissing) {
-  void* h = ShmFuncLib_Open(LibraryPath().c_str());
+  void* h = ShmFuncLib_Open(orvex::test::LibraryPath().c_str());
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(ShmFuncLib::ShmFunc_Trim, &::ShmFunc_Trim);
   EXPECT_EQ(ShmFuncLib::ShmFunc_CoordinateToString, &::ShmFunc_CoordinateToString);

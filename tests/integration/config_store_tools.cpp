@@ -11,8 +11,11 @@
 
 #include "config/ConfigImport.h"
 #include "orvex/ShmFunc.h"
+#include "support/Orvexcfg.h"
 #include "support/Process.h"
 
+using orvex::test::Cfg;
+using orvex::test::Get;
 using orvex::test::ReadFile;
 using orvex::test::RunChild;
 using orvex::test::RunProgram;
@@ -23,18 +26,6 @@ namespace {
 constexpr const char* kSaves = "/tmp/simcam/ControlCenter.saves";
 constexpr const char* kRequests = "/tmp/simcam/ControlCenter.requests";
 constexpr const char* kControl = "/tmp/simcam/ControlCenter.ctl";
-
-orvex::test::RunResult Cfg(std::vector<std::string> args) {
-  args.insert(args.begin(), "orvexcfg");
-  return RunProgram(args);
-}
-
-std::string Get(const std::string& name) {
-  auto r = Cfg({"get", name});
-  EXPECT_EQ(r.status, 0) << r.err;
-  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
-  return r.out;
-}
 
 size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 

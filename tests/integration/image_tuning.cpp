@@ -3,7 +3,6 @@
 // defaults and current values, the write batch with and without the lock,
 // and the way a stored or previewed tuning reaches the pipeline (the command
 // lines the streamer stand-in receives).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "orvex/ImageTuningLib.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ShmFuncLib.h"
+#include "support/BoundInterface.h"
 #include "support/Process.h"
 
 using orvex::test::RunProgram;
@@ -23,12 +23,6 @@ using orvex::test::RunProgram;
 namespace {
 
 constexpr const char* kStreamerMessages = "/tmp/simcam/Streamer.messages";
-
-std::string LibraryPath() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&::ShmFuncLib_Open), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
-}
 
 std::vector<std::string> ReadLines(const char* path) {
   std::ifstream in(path);
@@ -66,21 +60,14 @@ std::string Current(const char* section, const char* item) {
   return v != nullptr ? v : "<missing>";
 }
 
-class ImageTuning : public ::testing::Test {
+class ImageTuning : public orvex::test::BootedAndBound {
  protected:
   void SetUp() override {
-    const auto boot = RunProgram({"OrvexLoader"});
-    ASSERT_EQ(boot.status, 1) << boot.err;
-    handle_ = ShmFuncLib_Open(LibraryPath().c_str());
-    ASSERT_NE(handle_, nullptr);
-    ASSERT_EQ(ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr), 0);
+    BootAndBind();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(OrvexIF_VadadoVa_Initial(nullptr), 0);
     ASSERT_EQ(ImageTuningLib_Initial(), 0);
   }
-  void TearDown() override {
-    if (handle_ != nullptr) ShmFuncLib_Close(handle_);
-  }
-  void* handle_ = nullptr;
 };
 
 TEST_F(ImageTuning, DefaultsAndCurrentValuesFollowTheCatalogue) {

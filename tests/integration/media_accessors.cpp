@@ -3,7 +3,6 @@
 // write batch and its failures, the cache against changes by another process,
 // the resolution translation, and the OSD configuration's way to the AV
 // server stand-in.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "orvex/ProfilesLib.h"
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VideoEncoderLib.h"
+#include "support/BoundInterface.h"
 #include "support/Process.h"
 
 using orvex::test::ReadFile;
@@ -36,12 +36,6 @@ constexpr const char* kVariables =
     "[VideoEncoderResWidth_2]\nType=VT_ASSIGN_INTEGER\nContent=704,1408,2112\n"
     "[VideoEncoderResHeight_2]\nType=VT_ASSIGN_INTEGER\nContent=576,1152,1728\n";
 
-std::string LibraryPath() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&::ShmFuncLib_Open), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
-}
-
 std::string Pending(const char* section, const char* item) {
   const ConfigRecord* r = ShmFunc_getIniElement(section, item);
   return r != nullptr ? r->pendingValue : "<missing>";
@@ -58,18 +52,10 @@ void Orvexcfg(std::vector<std::string> args) {
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
-class MediaAccessors : public ::testing::Test {
+class MediaAccessors : public orvex::test::BootedAndBound {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WriteFile("/userdisk/VariableList.ini", kVariables));
-    const auto boot = RunProgram({"OrvexLoader"});
-    ASSERT_EQ(boot.status, 1) << boot.err;
-    handle_ = ShmFuncLib_Open(LibraryPath().c_str());
-    ASSERT_NE(handle_, nullptr);
-    ASSERT_EQ(ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr), 0);
-  }
-  void TearDown() override {
-    if (handle_ != nullptr) ShmFuncLib_Close(handle_);
+    BootAndBind(kVariables);
   }
 
   static VideoEncoderRecord Encoder(int id) {
@@ -78,7 +64,6 @@ class MediaAccessors : public ::testing::Test {
     return r;
   }
 
-  void* handle_ = nullptr;
 };
 
 TEST(MediaAccessorsUnbound, ReportTheMissingBindingInsteadOfCrashing) {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "orvex/ShmFunc.h"
+#include "support/Orvexcfg.h"
 #include "support/Process.h"
 
+using orvex::test::Cfg;
+using orvex::test::Get;
 using orvex::test::ReadFile;
 using orvex::test::RunChild;
 using orvex::test::RunProgram;
@@ -23,18 +26,6 @@ namespace {
 constexpr const char* kControl = "/tmp/simcam/ControlCenter.ctl";
 constexpr const char* kRequests = "/tmp/simcam/ControlCenter.requests";
 constexpr const char* kRecords = "/tmp/simcam/Syslog.records";
-
-orvex::test::RunResult Cfg(std::vector<std::string> args) {
-  args.insert(args.begin(), "orvexcfg");
-  return RunProgram(args);
-}
-
-std::string Get(const std::string& name) {
-  auto r = Cfg({"get", name});
-  EXPECT_EQ(r.status, 0) << r.err;
-  if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
-  return r.out;
-}
 
 // The Syslog records file once it holds `n` lines (up to about five seconds).
 std::string Records(size_t n) {

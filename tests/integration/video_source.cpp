@@ -3,7 +3,6 @@
 // video source, and the translation of the stored video
 // standard to resolution and frame rate, against the booted catalogue (with
 // a standard list given by the variable file).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +15,7 @@
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VideoSourceIF.h"
 #include "orvex/VideoSourceLib.h"
+#include "support/BoundInterface.h"
 #include "support/Process.h"
 
 using orvex::test::RunProgram;
@@ -28,24 +28,10 @@ constexpr const char* kVariables =
     "[VideoInStandardStr]\nType=VT_ASSIGN_STRING\nCount=9\nMaxLength=8\nContent1=None\nContent2=1080p60\n"
     "Content3=1080p30\nContent4=D1\nContent5=3M60\nContent6=3M30\nContent7=QuadD1\nContent8=4K\nContent9=3M20\n";
 
-std::string LibraryPath() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&::ShmFuncLib_Open), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
-}
-
-class VideoSource : public ::testing::Test {
+class VideoSource : public orvex::test::BootedAndBound {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WriteFile("/userdisk/VariableList.ini", kVariables));
-    const auto boot = RunProgram({"OrvexLoader"});
-    ASSERT_EQ(boot.status, 1) << boot.err;
-    handle_ = ShmFuncLib_Open(LibraryPath().c_str());
-    ASSERT_NE(handle_, nullptr);
-    ASSERT_EQ(ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr), 0);
-  }
-  void TearDown() override {
-    if (handle_ != nullptr) ShmFuncLib_Close(handle_);
+    BootAndBind(kVariables);
   }
   // Sets integer items of source 1 in one committed batch.
   static void Set(std::initializer_list<std::pair<const char*, int>> items) {
@@ -57,7 +43,6 @@ class VideoSource : public ::testing::Test {
     }
     ASSERT_EQ(ShmFuncLib::ShmFunc_startProcess(), 0);
   }
-  void* handle_ = nullptr;
 };
 
 TEST_F(VideoSource, IntegerItems) {

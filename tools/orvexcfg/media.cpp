@@ -24,7 +24,7 @@ namespace {
 
 using orvex::media::Accessor;
 using orvex::media::FieldKind;
-using orvex::media::FieldSpec;
+using orvex::media::FieldRow;
 
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
@@ -78,8 +78,8 @@ class Binding {
   void* handle_ = nullptr;
 };
 
-const FieldSpec* FindField(const Accessor& a, const std::string& item) {
-  for (const FieldSpec& f : a.spec().fields)
+const FieldRow* FindField(const Accessor& a, const std::string& item) {
+  for (const FieldRow& f : a.table().fields)
     if (item == f.item) return &f;
   return nullptr;
 }
@@ -90,7 +90,7 @@ std::string Assign(const Accessor& a, void* record, const std::string& assignmen
   if (eq == std::string::npos || eq == 0) return "expected ITEM=VALUE: " + assignment;
   const std::string item = assignment.substr(0, eq);
   const std::string value = assignment.substr(eq + 1);
-  const FieldSpec* f = FindField(a, item);
+  const FieldRow* f = FindField(a, item);
   if (f == nullptr) return "no such item: " + item;
   if ((f->flags & orvex::media::kWrite) == 0) return "not written by this area: " + item;
   if (f->kind == FieldKind::Text) {
@@ -120,7 +120,7 @@ int CmdMedia(const std::vector<std::string>& args) {
   Accessor& a = area->accessor();
   if (a.CheckId("orvexcfg", static_cast<int>(id)) != a.identity().success) return kExitUsage;
 
-  std::vector<unsigned char> record(a.spec().recordSize);
+  std::vector<unsigned char> record(a.table().recordSize);
   for (size_t i = 2; i < args.size(); ++i) {
     // Checked before anything is read, so a bad command line touches nothing.
     if (args[i].find('=') == std::string::npos) return MediaUsage(("expected ITEM=VALUE: " + args[i]).c_str());

@@ -1,0 +1,44 @@
+// Test support for processes that reach the configuration interface the way
+// the media processes do: through the dynamic binding of liborvex
+// (ShmFuncLib_Open), after the loader has booted the database.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orvex/ShmFunc.h"
+#include "orvex/ShmFuncLib.h"
+#include "support/Process.h"
+
+namespace orvex::test {
+
+// The path of the liborvex this process has loaded.
+inline std::string LibraryPath() {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void*>(&::ShmFunc_Trim), &info);
+  return info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
+// Boots the loader (with `variables` as /userdisk/VariableList.ini when
+// given), binds the interface and sets it up; closes the binding at the end.
+class BootedAndBound : public ::testing::Test {
+ protected:
+  void BootAndBind(const char* variables = nullptr) {
+    if (variables != nullptr) {
+      ASSERT_TRUE(WriteFile("/userdisk/VariableList.ini", variables));
+    }
+    const auto boot = RunProgram({"OrvexLoader"});
+    ASSERT_EQ(boot.status, 1) << boot.err;
+    handle_ = ShmFuncLib_Open(LibraryPath().c_str());
+    ASSERT_NE(handle_, nullptr);
+    ASSERT_EQ(ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr), 0);
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) ShmFuncLib_Close(handle_);
+  }
+  void* handle_ = nullptr;
+};
+
+}  // namespace orvex::test
