@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -57,4 +59,5 @@ void AnalyticsLib_Print(const AnalyticsRecord* config);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,4 +66,5 @@ int AudioEncoderLib_GetSupportedEncodingList(int id, int* count, int** list);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -2,6 +2,8 @@
 #ifndef ORVEX_AUDIOIF_H
 #define ORVEX_AUDIOIF_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -57,4 +59,5 @@ static_assert(sizeof(AudioEncoderIF_Param) == 28);
 static_assert(__builtin_offsetof(AudioEncoderIF_Param, SampleRate) == 12);
 static_assert(__builtin_offsetof(AudioEncoderIF_Param, AudioEncFmt) == 24);
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -50,4 +52,5 @@ int AudioSourceLib_GetIdByTokenName(const char* token);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

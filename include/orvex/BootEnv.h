@@ -10,6 +10,8 @@
 #ifndef ORVEX_BOOTENV_H
 #define ORVEX_BOOTENV_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -88,4 +90,5 @@ int BootEnv_GetIsColdStart(int* value);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -4,6 +4,8 @@
 #define ORVEX_CLIST_H
 #include <pthread.h>
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -44,4 +46,5 @@ int list_unlock(CList* list);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

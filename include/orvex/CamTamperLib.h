@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,4 +84,5 @@ int CameraTamperLib_GetConfigAll(CamTamperRecord* out);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

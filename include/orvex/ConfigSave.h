@@ -40,6 +40,8 @@
 #ifndef ORVEX_CONFIGSAVE_H
 #define ORVEX_CONFIGSAVE_H
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -56,4 +58,5 @@ int ShmFunc_saveConfigFile(int alreadyLocked);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 #define ORVEX_CONFIGTYPES_H
 #include <stddef.h>
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -232,4 +234,5 @@ static_assert(sizeof(VariableInfo) == 84);
 static_assert(offsetof(VariableInfo, id) == 64);
 static_assert(offsetof(VariableInfo, data) == 80);
 #endif
+ORVEX_API_END
 #endif

@@ -3,6 +3,8 @@
 #ifndef ORVEX_GPIOLIB_H
 #define ORVEX_GPIOLIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -37,4 +39,5 @@ int GPIOLib_GetDefaultStatus(int* value);
 #ifdef __cplusplus
 static_assert(sizeof(GpioPinRequest) == 12);
 #endif
+ORVEX_API_END
 #endif

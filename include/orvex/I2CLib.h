@@ -4,6 +4,8 @@
 #ifndef ORVEX_I2CLIB_H
 #define ORVEX_I2CLIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -36,4 +38,5 @@ int I2CLib_ReleaseControl(void);
 #ifdef __cplusplus
 static_assert(sizeof(I2CHandle) == 132);
 #endif
+ORVEX_API_END
 #endif

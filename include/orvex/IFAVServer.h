@@ -23,6 +23,8 @@
 
 #include "orvex/ImageSettingLib.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -90,4 +92,5 @@ static_assert(4 + sizeof(AVServerMessageBody) == 2104);
 static_assert(sizeof(long) != 4 || sizeof(AVServerMessage) == 2104);
 static_assert(sizeof(long) != 4 || offsetof(AVServerMessage, body.osdConfig) == 652);
 #endif
+ORVEX_API_END
 #endif

@@ -1,6 +1,8 @@
 /* The board's discrete signals behind one numbered item interface. */
 #ifndef ORVEX_IOCTRLLIB_H
 #define ORVEX_IOCTRLLIB_H
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -30,4 +32,5 @@ int IOCtrlLib_SetValue(int item, int argument, int* value);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -103,4 +105,5 @@ static_assert(offsetof(OsdConfigRecord, showtime) == 380);
 static_assert(offsetof(OsdConfigRecord, showtext) == 384);
 static_assert(offsetof(OsdConfigRecord, text) == 388);
 #endif
+ORVEX_API_END
 #endif

@@ -4,6 +4,8 @@
 #ifndef ORVEX_IMAGETUNINGIF_H
 #define ORVEX_IMAGETUNINGIF_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -47,4 +49,5 @@ static_assert(__builtin_offsetof(ImageTuningIF_Param, Saturation) == 32);
 static_assert(__builtin_offsetof(ImageTuningIF_Param, LDCFocalLevel) == 124);
 static_assert(sizeof(ImageTuningIF) == 128 + 28 * sizeof(void*));
 #endif
+ORVEX_API_END
 #endif

@@ -9,6 +9,8 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ImageTuningIF.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,4 +84,5 @@ int ImageTuningLib_GetDefaultSectionNameById(int channel, int sectionType, char*
 static_assert(sizeof(ImageTuningLib_Config) == 40 + sizeof(ImageTuningIF_Param));
 static_assert(__builtin_offsetof(ImageTuningLib_Config, scene) == 40);
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,4 +66,5 @@ void MetadataLib_Print(const MetadataRecord* config);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -2,6 +2,8 @@
 #ifndef ORVEX_MIITOOLLIB_H
 #define ORVEX_MIITOOLLIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -14,4 +16,5 @@ int MiiToolLib_WriteReg(int phyAddr, int reg, uint16_t value);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -6,6 +6,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -90,4 +92,5 @@ int MotionDetectionLib_SetEventStatus(int config, int window, uint8_t value);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

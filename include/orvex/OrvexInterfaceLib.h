@@ -9,6 +9,8 @@
 #ifndef ORVEX_ORVEXINTERFACELIB_H
 #define ORVEX_ORVEXINTERFACELIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -92,4 +94,5 @@ static_assert(__builtin_offsetof(OrvexIF_VMDWindow, x0) == 6);
 static_assert(__builtin_offsetof(OrvexIF_VMDWindow, y1) == 12);
 static_assert(__builtin_offsetof(OrvexInterface, Initial) == 128);
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
  * ready semaphore or unregistration failed. */
 #ifndef ORVEX_ORVEXLOADER_H
 #define ORVEX_ORVEXLOADER_H
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -14,4 +16,5 @@ int OrvexLoader_Main(void);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -3,6 +3,8 @@
 #ifndef ORVEX_ORVEXMEM_H
 #define ORVEX_ORVEXMEM_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -34,4 +36,5 @@ int OrvexMem_List(int onlyDamaged);
 #define ORVEX_MALLOC(size, func) OrvexMem_Malloc((size), ORVEX_MEM_SOURCE, (func), __LINE__)
 #define ORVEX_FREE(ptr) OrvexMem_Free(ptr)
 
+ORVEX_API_END
 #endif

@@ -3,6 +3,8 @@
 #ifndef ORVEX_ORVEXMISC_H
 #define ORVEX_ORVEXMISC_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -29,4 +31,5 @@ void OrvexMisc_ReplaceString(char** content, int length, const char* find, const
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -70,4 +72,5 @@ int PrivacyMaskLib_ApplyConfig(int id);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

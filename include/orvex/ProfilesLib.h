@@ -7,6 +7,8 @@
 #include "orvex/MediaTypes.h"
 #include "orvex/VideoSourceCfgLib.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -78,4 +80,5 @@ int ProfileLib_GetAudioSourceIdbyAudioEncoderId(int encoderId);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

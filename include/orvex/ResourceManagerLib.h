@@ -4,6 +4,8 @@
 #define ORVEX_RESOURCEMANAGERLIB_H
 #include <stddef.h>
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -30,6 +32,17 @@ enum ResourceKind {
   RESOURCE_SEM = 2,
   RESOURCE_MSG = 3,
   RESOURCE_PHYS_MEM = 4
+};
+
+/* Results of registry operations. The service answers 0, -2 or an error of
+ * its own (handed to the caller unchanged); the client library returns -1
+ * for its own failures (registry not reachable, send or receive failed). */
+enum RegistryResult {
+  REGISTRY_OK = 0,
+  REGISTRY_CLIENT_FAILED = -1,
+  /* The resource exists already, or the task is registered already: every
+   * caller counts this as success. */
+  REGISTRY_ALREADY_EXISTS = -2
 };
 
 #define TASK_STATE_READY 1u
@@ -120,4 +133,5 @@ static_assert(REGISTRY_RESOURCE_SIZE == 100);
 static_assert(REGISTRY_NOTICE_SIZE == 12);
 static_assert(offsetof(RegistryMessage, body) == sizeof(long));
 #endif
+ORVEX_API_END
 #endif

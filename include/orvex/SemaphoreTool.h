@@ -2,6 +2,8 @@
 #ifndef ORVEX_SEMAPHORETOOL_H
 #define ORVEX_SEMAPHORETOOL_H
 #include <sys/types.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -18,4 +20,5 @@ int RemoveSem(int id);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -99,4 +101,5 @@ void SeqSnapshotLib_Print(const SeqSnapshotEventRecord* config);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

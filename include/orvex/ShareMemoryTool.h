@@ -2,6 +2,8 @@
 #ifndef ORVEX_SHAREMEMORYTOOL_H
 #define ORVEX_SHAREMEMORYTOOL_H
 #include <sys/types.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -15,4 +17,5 @@ int RemoveShm(int id);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -4,6 +4,8 @@
 
 #include "orvex/ConfigTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -175,4 +177,5 @@ static_assert(offsetof(ControlCenterRequestBody, extensionLength) == 148);
 static_assert(offsetof(ControlCenterRequest, body) == sizeof(long));
 static_assert(offsetof(ControlCenterExtension, data) == sizeof(long));
 #endif
+ORVEX_API_END
 #endif /* ORVEX_SHMFUNC_ACCESS_H */

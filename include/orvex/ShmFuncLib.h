@@ -13,6 +13,8 @@
 
 #include "orvex/ShmFunc.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -66,4 +68,5 @@ SHMFUNCLIB_FUNCTIONS(SHMFUNCLIB_DECLARE_POINTER)
 #undef SHMFUNCLIB_DECLARE_POINTER
 }  // namespace ShmFuncLib
 #endif
+ORVEX_API_END
 #endif

@@ -2,6 +2,8 @@
 #ifndef ORVEX_SOCWRAPLIB_H
 #define ORVEX_SOCWRAPLIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -33,4 +35,5 @@ char* StringToLower(char* text);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

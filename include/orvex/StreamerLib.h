@@ -10,6 +10,8 @@
 #ifndef ORVEX_STREAMERLIB_H
 #define ORVEX_STREAMERLIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -46,4 +48,5 @@ static_assert(__builtin_offsetof(AencParam, SampleRate) == 4);
 static_assert(__builtin_offsetof(AencParam, InputType) == 28);
 static_assert(__builtin_offsetof(AencParam, AoT) == 36);
 #endif
+ORVEX_API_END
 #endif

@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <string.h>
 #include <time.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -158,4 +160,5 @@ static_assert(offsetof(SysLogConfig, server2) == 97);
 static_assert(offsetof(SysLogConfig, port1) == 160);
 static_assert(offsetof(SysLogConfig, port2) == 164);
 #endif
+ORVEX_API_END
 #endif

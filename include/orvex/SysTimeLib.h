@@ -16,6 +16,8 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ShmFunc.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -141,4 +143,5 @@ static_assert(offsetof(SysTimeConfig, ntpserverdhcp01) == 388);
 static_assert(offsetof(SysTimeConfig, ntpserverdhcp02) == 492);
 static_assert(offsetof(SysTimeConfig, updateinterval) == 596);
 #endif
+ORVEX_API_END
 #endif

@@ -9,6 +9,8 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -75,4 +77,5 @@ void SystemConfigLib_Dump(void);
 #ifdef __cplusplus
 static_assert(sizeof(ConfigTypeCursor) == 24);
 #endif
+ORVEX_API_END
 #endif

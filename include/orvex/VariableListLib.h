@@ -9,6 +9,8 @@
 
 #include "orvex/ConfigTypes.h"
 #include "orvex/inilib.h"
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -77,4 +79,5 @@ void VariableListLib_Dump(void);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

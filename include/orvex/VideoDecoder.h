@@ -3,6 +3,8 @@
 #ifndef ORVEX_VIDEODECODER_H
 #define ORVEX_VIDEODECODER_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -34,4 +36,5 @@ int VideoDecoder_Comp_ReadRegister(uint8_t reg, uint8_t* value);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -3,6 +3,8 @@
 #ifndef ORVEX_VIDEOENCODERIF_H
 #define ORVEX_VIDEOENCODERIF_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -69,4 +71,5 @@ static_assert(__builtin_offsetof(VideoEncoderIF_Param, CodecType) == 32);
 static_assert(__builtin_offsetof(VideoEncoderIF_Param, Quality) == 48);
 static_assert(__builtin_offsetof(VideoEncoderIF_Param, Bitrate) == 52);
 #endif
+ORVEX_API_END
 #endif

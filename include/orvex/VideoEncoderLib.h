@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -114,4 +116,5 @@ void VideoEncoderLib_Print(const VideoEncoderRecord* config);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -78,4 +80,5 @@ int VideoSourceCfgLib_GetOsdIdForChannelByTokenNameAndOsdTokenName(const char* t
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

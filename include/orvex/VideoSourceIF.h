@@ -3,6 +3,8 @@
 #ifndef ORVEX_VIDEOSOURCEIF_H
 #define ORVEX_VIDEOSOURCEIF_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -112,4 +114,5 @@ static_assert(sizeof(VideoSourceIF_FoV) == 8);
 static_assert(sizeof(VideoSourceIF_Corridor) == 8);
 static_assert(sizeof(VideoSourceIF_TamperOSD) == 8);
 #endif
+ORVEX_API_END
 #endif

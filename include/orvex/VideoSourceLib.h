@@ -5,6 +5,8 @@
 
 #include "orvex/MediaTypes.h"
 
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -75,4 +77,5 @@ int VideoSourceLib_GetSourceTranslateInfo(int id, int* width, int* height, int* 
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

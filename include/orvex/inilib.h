@@ -3,6 +3,8 @@
 #ifndef ORVEX_INILIB_H
 #define ORVEX_INILIB_H
 #include <stdint.h>
+#include "orvex/OrvexApi.h"
+ORVEX_API_BEGIN
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -60,4 +62,5 @@ void inilib_freeIniList(IniListInfo* list);
 #ifdef __cplusplus
 }
 #endif
+ORVEX_API_END
 #endif

@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
 
   TaskRecord task = orvex::MakeTaskRecord("AVServer", "V1.0", "AV server stand-in");
   const int reg = ResourceManagerLib_RegisterTask(&task);
-  if (reg < 0 && reg != -2) {
+  if (reg < 0 && reg != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("register failed (%d)\n", reg);
     return 1;
   }
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   ResourceRecord sem = orvex::MakeResourceRecord(RESOURCE_SEM, AVSRV_IF_SEM_NAME, 1);
   const int q = ResourceManagerLib_Create(&task, &queue, nullptr, nullptr);
   const int s = ResourceManagerLib_Create(&task, &sem, nullptr, nullptr);
-  if ((q < 0 && q != -2) || (s < 0 && s != -2)) {
+  if ((q < 0 && q != REGISTRY_ALREADY_EXISTS) || (s < 0 && s != REGISTRY_ALREADY_EXISTS)) {
     ORVEX_LOG_ERR("queue or semaphore creation failed (%d, %d)\n", q, s);
     ResourceManagerLib_UnRegisterTask(&task);
     return 1;

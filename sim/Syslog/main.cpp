@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   strncpy(task.version, "V1.0", sizeof task.version - 1);
   strncpy(task.description, "System log stand-in", sizeof task.description - 1);
   const int reg = ResourceManagerLib_RegisterTask(&task);
-  if (reg < 0 && reg != -2) {
+  if (reg < 0 && reg != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("register failed (%d)\n", reg);
     return 1;
   }

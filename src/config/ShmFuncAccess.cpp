@@ -75,7 +75,7 @@ extern "C" int ShmFunc_initConfigShareMemory(TaskRecord* task) {
     if (own == nullptr) return -1;
     snprintf(own->name, sizeof own->name, "%d", static_cast<int>(getpid()));
     const int ret = ResourceManagerLib_RegisterTask(own);
-    if (ret < 0 && ret != -2) {
+    if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
       free(own);
       return -1;
     }

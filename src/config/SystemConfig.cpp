@@ -108,14 +108,14 @@ void SystemConfig::SetCatalogue(std::span<const orvex::catalogue::CatalogueStep>
 
 int SystemConfig::Initial() {
   int ret = ResourceManagerLib_RegisterTask(&m_task);
-  if (ret < 0 && ret != -2) {
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[SystemConfig:Initial] Register Fail....\n\n");
     return -1;
   }
   m_registered = true;
 
   ret = ResourceManagerLib_Create(&m_task, &m_semResource, ConfigSemCallback, nullptr);
-  if (ret < 0 && ret != -2) {
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[SystemConfig] Create Resource [%s] Fail (%d)\n\n", m_semResource.name, ret);
     return -1;
   }
@@ -333,7 +333,7 @@ int SystemConfig::AddVariable(const char* name, uint32_t id, uint32_t type, uint
 void* SystemConfig::GetMemoryBuffer(ResourceRecord* resource) {
   if (resource == nullptr) return nullptr;
   const int ret = ResourceManagerLib_Create(&m_task, resource, nullptr, nullptr);
-  if (ret < 0 && ret != -2) {
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[%s] Create Fail....\n\n", resource->name);
     return nullptr;
   }

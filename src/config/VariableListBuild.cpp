@@ -403,7 +403,7 @@ extern "C" int VariableListLib_CreateShm(void) {
   ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, VARIABLE_LIST_SHM_NAME, size);
   const int ret = ResourceManagerLib_Create(&ListTask(), &r, ZeroNewSegment, nullptr);
   auto* base = static_cast<unsigned char*>(ResourceManagerLib_LocalAddress(&r));
-  if ((ret < 0 && ret != -2) || base == nullptr) {
+  if ((ret < 0 && ret != REGISTRY_ALREADY_EXISTS) || base == nullptr) {
     ORVEX_LOG_ERR("[%s] Create Fail....\n\n", r.name);
     ResetLocal();
     return -1;

@@ -2,12 +2,7 @@
 // is used under the send semaphore.
 #pragma once
 
-extern "C" {
-void argv_init(void);
-void argv_token_addch(char c);
-void argv_token_finish(void);
-void argv_tokenize(const char* line);
-}
+#include "orvex/OrvexInterfaceCompLib.h"
 
 namespace orvex::devif {
 // The arguments of the last tokenisation; argv has a null entry after the

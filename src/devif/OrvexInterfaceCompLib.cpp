@@ -175,7 +175,7 @@ int OrvexIF_VadadoVa_Initial(void*) {
   g_sem_record = orvex::MakeResourceRecord(RESOURCE_SEM, ORVEXIF_SENDCOMMAND_SEM_NAME, 1);
   TaskRecord owner = orvex::MakeTaskRecord("OrvexInterfaceLib");
   const int ret = ResourceManagerLib_Create(&owner, &g_sem_record, InitialiseSem, nullptr);
-  if (ret >= 0 || ret == -2) {
+  if (ret >= 0 || ret == REGISTRY_ALREADY_EXISTS) {
     g_sem_ready = true;
     return 0;
   }

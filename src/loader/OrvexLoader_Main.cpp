@@ -57,14 +57,14 @@ int Run(const Catalogue* catalogue) {
   TaskRecord task = orvex::MakeTaskRecord("OrvexLoader", "V1.0", "[OrvexLoder] is a Loader.");
 
   int ret = ResourceManagerLib_RegisterTask(&task);
-  if (ret < 0 && ret != -2) {
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[OrvexLoader] Register Fail....\n\n");
     return -1;
   }
 
   ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, kReadySemName, 1);
   ret = ResourceManagerLib_Create(&task, &ready, ReadySemCallback, nullptr);
-  if (ret < 0 && ret != -2) {
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[OrvexLoader] Create Resource [%s] Fail (%d)\n\n", ready.name, ret);
     return -1;
   }

@@ -138,7 +138,7 @@ int I2CLib_GetControlSem(void) {
   TaskRecord owner = orvex::MakeTaskRecord("I2CLib");
   ResourceRecord res = orvex::MakeResourceRecord(RESOURCE_SEM, I2C_CONTROL_SEM_NAME, 1);
   const int rc = ResourceManagerLib_Create(&owner, &res, CreateControlSem, nullptr);
-  if (rc < 0 && rc != -2) return rc;  // -2: created by another process, which counts as success
+  if (rc < 0 && rc != REGISTRY_ALREADY_EXISTS) return rc;  // created by another process: success
   g_control_sem = static_cast<int>(res.identifier);
   return g_control_sem;
 }

@@ -3,7 +3,6 @@
 // (ShmFuncLib_Open), after the loader has booted the database.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +13,9 @@
 
 namespace orvex::test {
 
-// The path of the liborvex this process has loaded.
-inline std::string LibraryPath() {
-  Dl_info info{};
-  dladdr(reinterpret_cast<void*>(&::ShmFunc_Trim), &info);
-  return info.dli_fname != nullptr ? info.dli_fname : "";
-}
+// The camera's liborvex by its file name: the one this process has loaded,
+// or the build's (found through the program's run path).
+inline std::string LibraryPath() { return ORVEX_LIBRARY_SONAME; }
 
 // Boots the loader (with `variables` as /userdisk/VariableList.ini when
 // given), binds the interface and sets it up; closes the binding at the end.

@@ -8,7 +8,6 @@
 // other processes do.
 #include "media.h"
 
-#include <dlfcn.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,9 +64,8 @@ int MediaUsage(const char* problem) {
 class Binding {
  public:
   bool Open() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ShmFuncLib_Open), &info) == 0 || info.dli_fname == nullptr) return false;
-    handle_ = ShmFuncLib_Open(info.dli_fname);
+    // The camera's shared library, bound the way the media processes bind it.
+    handle_ = ShmFuncLib_Open(ORVEX_LIBRARY_SONAME);
     return handle_ != nullptr && ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr) == 0;
   }
   ~Binding() {
