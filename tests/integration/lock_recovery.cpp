@@ -62,10 +62,7 @@ std::string RecordsWith(const std::string& text) {
 }
 
 // A batch left open: the configuration lock taken and network.mtu marked.
-void OpenBatch(const LockHolder::Ready& ready) {
-  ready(ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_lockConfigSettingEx(1000) == 0 &&
-        ShmFunc_setConfigValue("network", "mtu", "1280", 0) == 0);
-}
+const auto OpenBatch = orvex::test::OpenBatch("network", "mtu", "1280");
 
 // A poster in the middle of posting: SysLogControlSem taken, as by any
 // process of the camera.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orvex/ShmFunc.h"
 #include "support/Process.h"
 
 namespace orvex::test {
@@ -92,5 +93,14 @@ inline RunResult RunProgramGuarded(const std::vector<std::string>& argv) {
 }
 
 inline int SemValue(int id) { return semctl(id, 0, GETVAL); }
+
+// LockHolder body: a batch left open, the configuration lock taken and
+// `section`.`item` set to `value` (marked).
+inline auto OpenBatch(const char* section, const char* item, const char* value) {
+  return [=](const LockHolder::Ready& ready) {
+    ready(ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_lockConfigSettingEx(1000) == 0 &&
+          ShmFunc_setConfigValue(section, item, value, 0) == 0);
+  };
+}
 
 }  // namespace orvex::test
