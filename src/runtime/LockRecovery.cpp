@@ -144,7 +144,8 @@ bool RecoverDeadHolder(int id, int semnum, const char* name, LockAction repair) 
     if (dead != 0) {
       if (repair != nullptr) repair();
       if (V_Sem(id, semnum) == 0) {
-        ORVEX_LOG_ERR("Lock %s was held by process %d, which has died: given back\n", name, static_cast<int>(dead));
+        ORVEX_LOG_ERR("Lock %s was held by process %d, which has died: given back\n", name,
+                      static_cast<int>(dead));
         recovered = true;
       }
     }
@@ -157,11 +158,12 @@ bool RecoverDeadHolder(int id, int semnum, const char* name, LockAction repair) 
 // The failure lines of the wrappers that used to take these locks.
 void LogTakeFailure(int id, int semnum, int timeoutMs, int err) {
   if (timeoutMs > 0) {
-    ORVEX_LOG_ERR_AT("P_Sem_wait", "Error....%d %d %d %d %s pid=%d\n\n", id, semnum, timeoutMs, err, strerror(err),
-                     getpid());
+    ORVEX_LOG_ERR_AT("P_Sem_wait", "Error....%d %d %d %d %s pid=%d\n\n", id, semnum, timeoutMs, err,
+                     strerror(err), getpid());
     return;
   }
-  ORVEX_LOG_ERR_AT("P_Sem", "E2BIG=%d EACCES=%d  EAGAIN=%d EFAULT=%d EFBIG=%d EIDRM=%d EINTR=%d EINVAL=%d ERANGE=%d\n",
+  ORVEX_LOG_ERR_AT("P_Sem",
+                   "E2BIG=%d EACCES=%d  EAGAIN=%d EFAULT=%d EFBIG=%d EIDRM=%d EINTR=%d EINVAL=%d ERANGE=%d\n",
                    E2BIG, EACCES, EAGAIN, EFAULT, EFBIG, EIDRM, EINTR, EINVAL, ERANGE);
   ORVEX_LOG_ERR_AT("P_Sem", "P_Sem Error.....%d pid=%d\n", err, getpid());
 }

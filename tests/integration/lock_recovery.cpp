@@ -110,7 +110,8 @@ TEST_F(LockRecovery, DeadBatchHolderIsRecoveredWithinTheLockTimeOutAndItsMarksCl
     EXPECT_EQ(r.err.find("SEM_BUSY"), std::string::npos) << r.err;
     EXPECT_EQ(SemValue(configLock_), 1);
     EXPECT_EQ(MtuMarks(), 0u);
-    EXPECT_STREQ(ShmFunc_getConfigValue("network", "mtu", 0, nullptr), "1500");  // the dead batch is not applied
+    EXPECT_STREQ(ShmFunc_getConfigValue("network", "mtu", 0, nullptr),
+                 "1500");  // the dead batch is not applied
   }
 }
 
@@ -194,7 +195,8 @@ TEST_F(LockRecovery, PosterKilledHoldingTheLogLockBlocksNeitherLoggingNorChanges
   holder.Kill(true);
 
   const auto r = RunGuarded([] {
-    if (SysLogLib_SendLog("test", "dead poster", nullptr, 7, 22, "Posted after the dead poster.") != 0) return 10;
+    if (SysLogLib_SendLog("test", "dead poster", nullptr, 7, 22, "Posted after the dead poster.") != 0)
+      return 10;
     if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 11;
     if (ShmFunc_lockConfigSettingEx(1000) != 0) return 12;
     if (ShmFunc_setConfigValue("network", "mtu", "1280", 0) != 0) return 13;
@@ -208,6 +210,20 @@ TEST_F(LockRecovery, PosterKilledHoldingTheLogLockBlocksNeitherLoggingNorChanges
   const std::string records = RecordsWith("Configuration change success.");
   EXPECT_NE(records.find("Posted after the dead poster."), std::string::npos) << records;
   EXPECT_NE(records.find("Configuration change success."), std::string::npos) << records;
+}
+
+TEST_F(LockRecovery, RingFileLockOfADeadHolderIsRecovered) {
+  LockHolder holder([](const LockHolder::Ready& ready) {
+    ready(SysLogLib_Initial() == 0 &&
+          P_Sem(static_cast<int>(orvex::syslog::GetResources().fileControlSem.identifier), 0) == 0);
+  });
+  ASSERT_TRUE(holder.ready());
+  holder.Kill(true);
+  const auto r = RunGuarded([] { return SysLogLib_ClearSystemLog(); });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Lock SysLogFileControlSem was held by process " + std::to_string(holder.pid())),
+            std::string::npos)
+      << r.err;
 }
 
 TEST_F(LockRecovery, HandOverReleasesTheConfigurationLockBeforeItsLogEntry) {
@@ -240,7 +256,8 @@ TEST_F(LockRecovery, HandOverReleasesTheConfigurationLockBeforeItsLogEntry) {
   int st = 0;
   ASSERT_EQ(waitpid(batch, &st, 0), batch);
   EXPECT_EQ(orvex::test::DecodeStatus(st), 0);
-  EXPECT_NE(RecordsWith("Configuration change success.").find("Configuration change success."), std::string::npos);
+  EXPECT_NE(RecordsWith("Configuration change success.").find("Configuration change success."),
+            std::string::npos);
 }
 
 TEST_F(LockRecovery, ReleaseHeldLocksGivesBackEveryLockOfThisProcessOnly) {

@@ -72,7 +72,8 @@ const char kUsage[] =
     "  -h, --help                       show this help\n"
     "\n"
     "Values of password items are shown as \"***\".\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
+    "signal N (an open batch is abandoned and every lock given back).\n";
 
 // ---- ending by a signal -----------------------------------------------------
 //
@@ -93,6 +94,10 @@ void WriteStderr(const char* text) {
   }
 }
 
+// Set for a command that changes the configuration: once its batch is handed
+// over the lock is gone, but the change may have been applied.
+volatile sig_atomic_t g_changing = 0;
+
 extern "C" void EndOnSignal(int sig) {
   const bool batchOpen = orvex::shmfunc::HoldsConfigLock();
   orvex::ReleaseHeldLocks();
@@ -106,9 +111,14 @@ extern "C" void EndOnSignal(int sig) {
   } while (n > 0 && p > number);
   WriteStderr("orvexcfg: ended by signal ");
   WriteStderr(p);
-  WriteStderr(batchOpen ? "; the batch was abandoned and the configuration lock released, but the change may "
-                          "already have been applied\n"
-                        : "\n");
+  if (batchOpen) {
+    WriteStderr("; the batch was abandoned and the configuration lock released,");
+    WriteStderr(" but the change may already have been applied\n");
+  } else if (g_changing) {
+    WriteStderr("; the change may already have been applied\n");
+  } else {
+    WriteStderr("\n");
+  }
   _exit(128 + sig);
 }
 
@@ -458,9 +468,10 @@ int main(int argc, char** argv) {
     }
   }
   if (optind >= argc) return Usage("no command");
-  EndOnTerminatingSignals();
   const std::string cmd = argv[optind];
   const std::vector<std::string> args(argv + optind + 1, argv + argc);
+  g_changing = cmd == "set" || cmd == "default" || cmd == "import" || (cmd == "media" && args.size() > 2);
+  EndOnTerminatingSignals();
   if (cmd == "get") return CmdGet(args);
   if (cmd == "set") return CmdSet(args, mode, lockTimeout);
   if (cmd == "show") return CmdShow(args);
