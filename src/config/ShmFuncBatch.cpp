@@ -13,6 +13,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
+#include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
@@ -104,6 +105,11 @@ void CopyField(char* to, size_t size, const char* from) {
   memset(to, 0, size);
   if (from != nullptr) memcpy(to, from, strnlen(from, size - 1));
 }
+
+// Marks left by a batch that was never handed over (its holder died, or this
+// process gives the lock back as it ends). Plain memory only: also run from
+// signal handlers.
+void AbandonBatchMarks() { SystemConfigLib_ClearChangeMarks(); }
 
 // ---- the hand-over ----------------------------------------------------------
 //
@@ -242,8 +248,10 @@ int AwaitExtension(const char* func, uint32_t myType, uint32_t announced, Contro
 int FinishHandOver(ShmFuncRequestBlock* request, int result, const ControlCenterExtension* ext, uint32_t extLength,
                    bool logged) {
   StoreResult(request, result, extLength, ext != nullptr ? ext->data : nullptr);
+  // The lock goes back before the log entry: posting waits for the log's own
+  // lock, which must never keep every configuration change waiting.
+  orvex::GiveLock(LockId(), 0);
   if (logged) PostLog(request, result < 0 ? "Configuration change fail." : "Configuration change success.");
-  V_Sem(LockId(), 0);
   return result;
 }
 
@@ -255,7 +263,7 @@ int FinishRefusedBatch(ShmFuncRequestBlock* request) {
   RefuseBatch(st.pendingError);
   ClearRequestResult(request);
   StoreResult(request, st.result.code, st.result.length, st.result.text);
-  V_Sem(LockId(), 0);
+  orvex::GiveLock(LockId(), 0);
   PostLog(request, kValueErrorText);
   return st.pendingError;
 }
@@ -303,18 +311,24 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
 
 }  // namespace
 
+namespace orvex::shmfunc {
+
+bool HoldsConfigLock() {
+  const auto& st = Module();
+  return (st.ready || st.lockFound) && orvex::HoldsLock(LockId(), 0);
+}
+
+}  // namespace orvex::shmfunc
+
 extern "C" int ShmFunc_lockConfigSetting(void) { return ShmFunc_lockConfigSettingEx(1000); }
 
 extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
   if (!LockKnown(__func__)) return -1;
-  int ret;
-  if (timeoutMs < 1) {
-    ret = P_Sem(LockId(), 0);
-  } else {
-    do {
-      ret = P_Sem_wait(LockId(), 0, timeoutMs);
-    } while (ret != 0 && errno == EINTR);
-  }
+  // A time-out below 1 waits without limit. A holder that died is recovered
+  // within the wait: its batch's marks are cleared, so that no later batch
+  // carries them to ControlCenter.
+  const int ret = orvex::TakeLock(LockId(), 0, timeoutMs < 1 ? 0 : timeoutMs, SEM_SYSTEM_CONFIG_NAME,
+                                  AbandonBatchMarks, AbandonBatchMarks);
   if (ret != 0) {
     ORVEX_LOG_INFO("SEM_BUSY ************************************************ %d\n", static_cast<int>(getpid()));
     return -1;
@@ -327,7 +341,7 @@ extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
 
 extern "C" int ShmFunc_unlockConfigSetting(void) {
   if (!LockKnown(__func__)) return -1;
-  return V_Sem(LockId(), 0);
+  return orvex::GiveLock(LockId(), 0);
 }
 
 extern "C" int ShmFunc_resetConfigLock(void) {
@@ -335,7 +349,7 @@ extern "C" int ShmFunc_resetConfigLock(void) {
   // be another process's.
   if (!InterfaceReady(__func__)) return -1;
   SystemConfigLib_ClearChangeMarks();
-  return V_Sem(LockId(), 0);
+  return orvex::GiveLock(LockId(), 0);
 }
 
 extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, const char* value, int mode) {

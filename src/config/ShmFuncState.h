@@ -38,6 +38,10 @@ struct State {
 
 State& Module();
 
+// True while this process holds the configuration lock (a batch is open, or
+// values are being read under it). Async-signal-safe.
+bool HoldsConfigLock();
+
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();
 

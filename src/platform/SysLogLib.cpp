@@ -12,6 +12,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "platform/SysLogLibState.h"
+#include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 
 namespace {
@@ -82,7 +83,7 @@ extern "C" int SysLogLib_SendLog(const char* originName, const char* originDetai
   if (SysLogLib_Initial() < 0) return -1;
   const int semId = static_cast<int>(g_state.res.controlSem.identifier);
   const int msgId = static_cast<int>(g_state.res.appMsg.identifier);
-  if (P_Sem(semId, 0) < 0) return -1;
+  if (orvex::TakeLock(semId, 0, 0, kControlSem) < 0) return -1;
 
   SysLogMessage msg{};
   if (time != nullptr) memcpy(&msg.record.time, time, sizeof msg.record.time);
@@ -94,6 +95,6 @@ extern "C" int SysLogLib_SendLog(const char* originName, const char* originDetai
   msg.type = SYSLOG_MESSAGE_TYPE;
 
   const int rc = TransmitMSGBuffer(msgId, &msg, static_cast<int>(sizeof msg.record), IPC_NOWAIT);
-  V_Sem(semId, 0);
+  orvex::GiveLock(semId, 0);
   return rc;
 }

@@ -12,8 +12,8 @@
 #include <ctime>
 
 #include "common/Log.h"
-#include "orvex/SemaphoreTool.h"
 #include "platform/SysLogLibState.h"
+#include "runtime/LockRecovery.h"
 
 static_assert(std::endian::native == std::endian::little, "the ring file is little-endian");
 
@@ -214,14 +214,15 @@ int ExportRecords(const SysLogRecord* records, int count, const char* path) {
 
 namespace {
 
-// Holds SysLogFileControlSem for one file operation.
+// Holds SysLogFileControlSem for one file operation (a holder that died is
+// recovered while waiting).
 class FileLock {
  public:
   FileLock() : id_(static_cast<int>(orvex::syslog::GetResources().fileControlSem.identifier)) {
-    held_ = P_Sem(id_, 0) == 0;
+    held_ = orvex::TakeLock(id_, 0, 0, "SysLogFileControlSem") == 0;
   }
   ~FileLock() {
-    if (held_) V_Sem(id_, 0);
+    if (held_) orvex::GiveLock(id_, 0);
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;

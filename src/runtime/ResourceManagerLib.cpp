@@ -14,6 +14,7 @@
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShareMemoryTool.h"
 #include "orvex/SocWrapLib.h"
+#include "runtime/LockRecovery.h"
 
 namespace {
 
@@ -44,12 +45,13 @@ void RunIpcs() {
 }
 
 // Holds the key-2000 registry lock for one request/reply pair (or, during a
-// creation, for both of its phases).
+// creation, for both of its phases). The wait has no limit while the holder
+// lives; a holder that died inside its exchange is recovered.
 class RegistryLock {
  public:
-  RegistryLock() { taken_ = P_Sem(g_sem_id, 0) == 0; }
+  RegistryLock() { taken_ = orvex::TakeLock(g_sem_id, 0, 0, "registry (key 2000)") == 0; }
   ~RegistryLock() {
-    if (taken_) V_Sem(g_sem_id, 0);
+    if (taken_) orvex::GiveLock(g_sem_id, 0);
   }
   bool taken() const { return taken_; }
 

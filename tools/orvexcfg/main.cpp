@@ -14,8 +14,10 @@
 // the batch) and the batch is handed to ControlCenter. An item that is not
 // writable is refused before anything is written (unless --privileged). Values of password
 // items are shown as "***". Exit status: 0 success, 1 refused or failed,
-// 2 usage.
+// 2 usage, 128+N when ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+// after giving back every lock the tool held.
 #include <getopt.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +31,8 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
+#include "config/ShmFuncState.h"
+#include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "media.h"
 #include "store.h"
@@ -68,7 +72,67 @@ const char kUsage[] =
     "  -h, --help                       show this help\n"
     "\n"
     "Values of password items are shown as \"***\".\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+    "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
+    "signal N (an open batch is abandoned and every lock given back).\n";
+
+// ---- ending by a signal -----------------------------------------------------
+//
+// A tool stopped by Ctrl-C, a time-out or a service manager must not leave
+// the configuration lock (or the registry's lock, mid-exchange) taken: every
+// process of the camera would wait for it. The handler abandons an open batch
+// (its marks cleared, as ShmFunc_resetConfigLock does), gives back every lock
+// and ends the process. Async-signal-safe: semaphore operations, plain memory
+// and write only.
+
+void WriteStderr(const char* text) {
+  size_t len = strlen(text);
+  while (len > 0) {
+    const ssize_t n = write(STDERR_FILENO, text, len);
+    if (n <= 0) return;
+    text += n;
+    len -= static_cast<size_t>(n);
+  }
+}
+
+// Set for a command that changes the configuration: once its batch is handed
+// over the lock is gone, but the change may have been applied.
+volatile sig_atomic_t g_changing = 0;
+
+extern "C" void EndOnSignal(int sig) {
+  const bool batchOpen = orvex::shmfunc::HoldsConfigLock();
+  orvex::ReleaseHeldLocks();
+  char number[12];
+  char* p = number + sizeof number;
+  *--p = '\0';
+  int n = sig;
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && p > number);
+  WriteStderr("orvexcfg: ended by signal ");
+  WriteStderr(p);
+  if (batchOpen) {
+    WriteStderr("; the batch was abandoned and the configuration lock released,");
+    WriteStderr(" but the change may already have been applied\n");
+  } else if (g_changing) {
+    WriteStderr("; the change may already have been applied\n");
+  } else {
+    WriteStderr("\n");
+  }
+  _exit(128 + sig);
+}
+
+void EndOnTerminatingSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = EndOnSignal;
+  sigfillset(&sa.sa_mask);  // one handler at a time
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction old {};
+    // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
 
 int Usage(const char* problem) {
   if (problem != nullptr) fprintf(stderr, "orvexcfg: %s\n", problem);
@@ -299,7 +363,7 @@ int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
   return kExitOk;
 }
 
-int CmdDefault(const std::vector<std::string>& args) {
+int CmdDefault(const std::vector<std::string>& args, int lockTimeout) {
   Name n;
   if (args.size() != 1 || !ParseName(args[0], true, n)) return Usage("default needs one SECTION or SECTION.ITEM");
   Session s;
@@ -312,11 +376,26 @@ int CmdDefault(const std::vector<std::string>& args) {
     ReportError(Joined(n), SHMFUNC_ITEM_NOT_EXIST);
     return kExitFailed;
   }
-  const int rc = ShmFunc_setConfigValueDefault(n.section.c_str(), item, 0);
+  // The lock is taken here, so that a busy lock is reported instead of
+  // ending as a success that restored nothing.
+  if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
+    fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
+    return kExitFailed;
+  }
+  const int rc = ShmFunc_setConfigValueDefault(n.section.c_str(), item, 1);
   if (rc < 0) {
+    ShmFunc_resetConfigLock();
     ReportError(Joined(n), rc);
     return kExitFailed;
   }
+  ShmFuncRequestBlock req = Requester();
+  const int commit = ShmFunc_startProcessEx(&req);
+  if (commit < 0) {
+    ReportError("Dependency", commit);
+    PrintExtension(stderr, req);
+    return kExitFailed;
+  }
+  PrintExtension(stdout, req);
   return kExitOk;
 }
 
@@ -391,10 +470,12 @@ int main(int argc, char** argv) {
   if (optind >= argc) return Usage("no command");
   const std::string cmd = argv[optind];
   const std::vector<std::string> args(argv + optind + 1, argv + argc);
+  g_changing = cmd == "set" || cmd == "default" || cmd == "import" || (cmd == "media" && args.size() > 2);
+  EndOnTerminatingSignals();
   if (cmd == "get") return CmdGet(args);
   if (cmd == "set") return CmdSet(args, mode, lockTimeout);
   if (cmd == "show") return CmdShow(args);
-  if (cmd == "default") return CmdDefault(args);
+  if (cmd == "default") return CmdDefault(args, lockTimeout);
   if (cmd == "type") return CmdType(args);
   if (cmd == "dump") return CmdDump(args);
   if (cmd == "media") return CmdMedia(args);
