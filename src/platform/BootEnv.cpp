@@ -427,7 +427,7 @@ int SaveLocked() {
   // Only a copy that reads back whole and valid may become current.
   if (orvex::port::FlashRead(fd, check, kImageSize, 0) != static_cast<ssize_t>(kImageSize) ||
       DataCrc(check) != StoredCrc(check) || memcmp(check, g_ctx.image, kImageSize) != 0) {
-    return fail(fd, "Verify %s fail\n");
+    return fail(fd, "Fail to verify %s\n");
   }
   if (orvex::port::FlashClose(fd) != 0) return fail(-1, "Fail to write %s\n");
   g_ctx.current = target;
