@@ -6,7 +6,21 @@
  * returns -1, later calls proceed with the defaults. Text getters return a
  * pointer into the in-memory image (null when the variable is absent); it
  * stays valid until the next set, delete or reload. Setters change the
- * in-memory image only; BootEnv_Save writes it to flash. */
+ * in-memory image only; BootEnv_Save writes it to flash.
+ *
+ * Saving is safe between processes. BootEnv_Save holds an exclusive lock on
+ * the first partition's device node while it works, reads both copies again
+ * under it and writes onto the older one, with a generation counter newer
+ * than both, so the newest copy on flash is never touched and a reader
+ * always finds it. The write is erased (the erase's status checked), synced
+ * and read back before that copy becomes current; on any failure the result
+ * is -1 and the current copy stays as it was. A save never writes an image
+ * older than what is on flash: when another process saved since this one
+ * loaded, the changes this process made through the setters since its load
+ * (or its last save) are applied to that newer copy and the result is
+ * written, so both processes' changes survive and, for the same variable,
+ * the later save wins. A load that finds neither copy valid looks again
+ * under the lock before it writes the defaults. */
 #ifndef ORVEX_BOOTENV_H
 #define ORVEX_BOOTENV_H
 #include <stdint.h>

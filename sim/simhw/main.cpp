@@ -25,11 +25,15 @@ int Usage(FILE* out, int status) {
           "       simhw i2c BUS present|absent\n"
           "       simhw i2c BUS ADDR get REG [LEN] | i2c BUS ADDR set REG [BYTE...]\n"
           "       simhw i2c BUS ADDR add | i2c BUS ADDR nak on|off | i2c BUS ADDR width N\n"
+          "       simhw flash PARTITION erase ok|fail | flash PARTITION writes ok|bad\n"
           "       simhw log | log clear\n"
           "       simhw dir\n"
-          "Numbers take C notation (0x.. for hexadecimal); I2C bytes are hexadecimal.\n");
+          "Numbers take C notation (0x.. for hexadecimal); I2C bytes are hexadecimal;\n"
+          "an I2C read is at most 65535 bytes.\n");
   return status;
 }
+
+constexpr long kMaxI2cRead = 0xFFFF;
 
 bool Num(const char* text, long* out) {
   char* end = nullptr;
@@ -106,7 +110,8 @@ int I2c(int argc, char** argv) {
   if (op == "get" && (argc == 1 || argc == 2) && Num(argv[0], &reg)) {
     std::vector<uint8_t> bytes = sh::I2cRegGet(int(bus), int(addr), uint32_t(reg));
     if (argc == 2) {
-      if (!Num(argv[1], &n) || n < 0) return Usage(stderr, 2);
+      // One I2C message carries at most 65535 bytes, as in the I2C library.
+      if (!Num(argv[1], &n) || n < 0 || n > kMaxI2cRead) return Usage(stderr, 2);
       bytes.resize(size_t(n), 0);
     }
     printf("%s\n", sh::HexBytes(bytes.data(), bytes.size()).c_str());
@@ -122,6 +127,22 @@ int I2c(int argc, char** argv) {
     }
     sh::I2cAdd(int(bus), int(addr));
     sh::I2cRegSet(int(bus), int(addr), uint32_t(reg), bytes);
+    return 0;
+  }
+  return Usage(stderr, 2);
+}
+
+// Faults of a flash partition ("/dev/mtd3" or "mtd3"): its erase fails, or
+// its writes are stored with a flipped bit.
+int Flash(int argc, char** argv) {
+  if (argc != 3) return Usage(stderr, 2);
+  const std::string what = argv[1], how = argv[2];
+  if (what == "erase" && (how == "ok" || how == "fail")) {
+    sh::SetFlashEraseFails(argv[0], how == "fail");
+    return 0;
+  }
+  if (what == "writes" && (how == "ok" || how == "bad")) {
+    sh::SetFlashBadWrites(argv[0], how == "bad");
     return 0;
   }
   return Usage(stderr, 2);
@@ -144,6 +165,7 @@ int main(int argc, char** argv) {
   }
   if (what == "phy") return Phy(argc, argv);
   if (what == "i2c") return I2c(argc, argv);
+  if (what == "flash") return Flash(argc, argv);
   if (what == "log" && argc == 0) {
     fputs(sh::ReadLog().c_str(), stdout);
     return 0;

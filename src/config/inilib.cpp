@@ -270,7 +270,17 @@ extern "C" IniListInfo* inilib_getIniList(const char* path, IniListInfo* list) {
   char* line = nullptr;
   size_t cap = 0;
   LineResult r = LineResult::kNext;
-  while (r == LineResult::kNext && getline(&line, &cap, fp) >= 0) {
+  ssize_t len;
+  int number = 0;
+  while (r == LineResult::kNext && (len = getline(&line, &cap, fp)) >= 0) {
+    ++number;
+    // A NUL byte would cut the line there and a damaged file would pass for
+    // a good one with shortened values: such a file is no INI text.
+    if (memchr(line, '\0', static_cast<size_t>(len)) != nullptr) {
+      ORVEX_LOG_ERR("NUL byte in line %d of %s, file refused\n", number, path);
+      r = LineResult::kFail;
+      break;
+    }
     line[strcspn(line, "\r\n")] = '\0';  // first CR or LF ends the line
     r = ParseLine(line, st);
   }

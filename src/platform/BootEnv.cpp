@@ -2,19 +2,19 @@
 #include "orvex/BootEnv.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "common/Log.h"
 #include "platform/BootEnvStore.h"
+#include "port/Flash.h"
 
 // Built-in environment: entries, the terminating empty entry, and padding.
 extern "C" const char default_environment[BOOTENV_DEFAULT_SIZE] =
@@ -55,6 +55,28 @@ struct Context {
 };
 
 Context g_ctx;
+
+// What flash held when the in-memory image was last loaded or saved: the copy
+// it came from (0: none was valid, the defaults were installed), that copy's
+// generation counter and CRC word. A save compares it with the newest copy on
+// flash to notice saves of other processes made in between.
+struct Base {
+  int copy = 0;
+  uint8_t flags = 0;
+  uint32_t crc = 0;
+};
+Base g_base;
+
+// The changes this process made to the in-memory image since it was last
+// loaded or saved, the last one per name (no value: deleted). A save that
+// finds a newer copy on flash applies them to that copy instead of writing
+// an image that would undo the other process's save.
+struct Change {
+  std::string name;
+  bool remove = false;
+  std::string value;
+};
+std::vector<Change> g_changes;
 
 // The store's messages are plain texts on standard error, without a prefix.
 #define Say(...) ::orvex::LogWrite(stderr, __VA_ARGS__)
@@ -104,26 +126,43 @@ void ParseDerived() {
   g_ctx.ipaddr = ParseIp(Lookup("ipaddr"));
 }
 
-// Reads one partition into `image` and checks it.
-bool ReadCopy(const char* path, uint8_t* image) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+// Reads one partition into `image` and checks it. `report` writes the
+// reasons a copy is unusable (a load does; the re-read under a save's lock
+// does not).
+bool ReadCopy(const char* path, uint8_t* image, bool report = true) {
+  const int fd = orvex::port::FlashOpen(path, O_RDONLY);
   if (fd < 0) {
-    Say("Fail to open %s\n", path);
+    if (report) Say("Fail to open %s\n", path);
     return false;
   }
-  size_t got = 0;
-  while (got < kImageSize) {
-    const ssize_t n = ::read(fd, image + got, kImageSize - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (got != kImageSize) {
-    Say("Read data fail");
+  const ssize_t got = orvex::port::FlashRead(fd, image, kImageSize, 0);
+  orvex::port::FlashClose(fd);
+  if (got != static_cast<ssize_t>(kImageSize)) {
+    if (report) Say("Read data fail");
     return false;
   }
   return DataCrc(image) == StoredCrc(image);
+}
+
+// Both copies as read from flash, and the one that is current by the rules
+// of ChooseCopy (0: neither is valid).
+struct Copies {
+  std::unique_ptr<uint8_t[]> image[2];
+  bool valid[2] = {false, false};
+  int chosen = 0;
+  const uint8_t* Chosen() const { return chosen == 0 ? nullptr : image[chosen - 1].get(); }
+};
+
+// False when the buffers cannot be allocated.
+bool ReadBoth(Copies& c, bool report) {
+  for (auto& img : c.image) img.reset(new (std::nothrow) uint8_t[kImageSize]);
+  if (!c.image[0] || !c.image[1]) return false;
+  for (int i = 0; i < 2; ++i) {
+    c.valid[i] = ReadCopy(PartitionPath(i + 1), c.image[i].get(), report);
+    if (!c.valid[i] && report) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(i + 1));
+  }
+  c.chosen = ChooseCopy(c.valid[0], c.image[0][kFlagsOffset], c.valid[1], c.image[1][kFlagsOffset]);
+  return true;
 }
 
 // A copy can pass its CRC check and still hold a list that runs to the end of
@@ -142,15 +181,53 @@ void InstallDefaults() {
   memset(Data(), 0, kDataSize);
   memcpy(Data(), default_environment, sizeof default_environment);
   StoreCrc(g_ctx.image);
+  g_base = Base{};
+  g_changes.clear();
   ParseDerived();
 }
+
+// Installs the chosen copy (read and checked just now) as the in-memory image.
+void InstallChosen(const Copies& c) {
+  const uint8_t* chosen = c.Chosen();
+  g_ctx.current = c.chosen;
+  memcpy(g_ctx.image, chosen, kImageSize);
+  g_base = Base{c.chosen, chosen[kFlagsOffset], StoredCrc(chosen)};
+  g_changes.clear();
+  TerminateList();
+  g_ctx.validity = Validity::kValid;
+  ParseDerived();
+}
+
+// The writers' lock: an exclusive lock on the first partition's node, which
+// every process of the camera opens by the same path. A descriptor to hand to
+// Unlock, or -1.
+int LockPartitions() {
+  const char* path = PartitionPath(1);
+  const int fd = orvex::port::FlashOpen(path, O_RDONLY);
+  if (fd < 0) {
+    Say("Fail to open %s\n", path);
+    return -1;
+  }
+  if (orvex::port::FlashLock(fd) != 0) {
+    Say("Fail to lock %s\n", path);
+    orvex::port::FlashClose(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void UnlockPartitions(int fd) {
+  orvex::port::FlashUnlock(fd);
+  orvex::port::FlashClose(fd);
+}
+
+int SaveLocked();
 
 // Reads both copies and installs the current one; -1 when the defaults had to
 // be used.
 int Load() {
-  std::unique_ptr<uint8_t[]> first(new (std::nothrow) uint8_t[kImageSize]);
-  std::unique_ptr<uint8_t[]> second(new (std::nothrow) uint8_t[kImageSize]);
-  if (!first || !second) {
+  Copies c;
+  if (!ReadBoth(c, true)) {
     Say("Can't allocate buffers for environment\n");
     Say("*** Using default environment");
     InstallDefaults();
@@ -160,26 +237,26 @@ int Load() {
     BootEnv_Save();
     return -1;
   }
-  const bool valid1 = ReadCopy(PartitionPath(1), first.get());
-  if (!valid1) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(1));
-  const bool valid2 = ReadCopy(PartitionPath(2), second.get());
-  if (!valid2) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(2));
-
-  const int chosen = ChooseCopy(valid1, first[kFlagsOffset], valid2, second[kFlagsOffset]);
-  if (chosen == 0) {
+  if (c.chosen == 0) {
+    // Writers never touch the newest copy, but a reader can meet two writes
+    // in a row, each on the copy it is reading. Look again with the writers
+    // held off before the defaults replace what is on flash.
+    const int lock = LockPartitions();
+    if (lock >= 0 && ReadBoth(c, false) && c.chosen != 0) {
+      InstallChosen(c);
+      UnlockPartitions(lock);
+      return 0;
+    }
     Say("*** Using default environment");
     InstallDefaults();
     g_ctx.validity = Validity::kValid;
-    BootEnv_Save();
+    if (lock >= 0) {
+      SaveLocked();
+      UnlockPartitions(lock);
+    }
     return -1;
   }
-  // The chosen copy was read and checked just now: install those very bytes
-  // rather than reading the partition a second time.
-  g_ctx.current = chosen;
-  memcpy(g_ctx.image, chosen == 1 ? first.get() : second.get(), kImageSize);
-  TerminateList();
-  g_ctx.validity = Validity::kValid;
-  ParseDerived();
+  InstallChosen(c);
   return 0;
 }
 
@@ -208,7 +285,20 @@ bool AcceptableName(const char* name) {
   return true;
 }
 
-int SetEntry(const char* name, const char* value) {
+void RecordChange(const char* name, const char* value) {
+  for (auto it = g_changes.begin(); it != g_changes.end(); ++it) {
+    if (it->name == name) {
+      g_changes.erase(it);
+      break;
+    }
+  }
+  g_changes.push_back(Change{name, value == nullptr, value ? value : ""});
+}
+
+// Sets (or with a null value deletes) one entry of the in-memory image; 0, 1
+// when the entry does not fit (the old entry is removed), -1 for a refused
+// name. `record` keeps the change for a save that has to apply it anew.
+int SetEntry(const char* name, const char* value, bool record = true) {
   if (!AcceptableName(name)) {
     Say("## Error: illegal variable name \"%s\"\n", name ? name : "(null)");
     return -1;
@@ -241,6 +331,7 @@ int SetEntry(const char* name, const char* value) {
   // address as they were: only a stored value re-parses them.
   if (value == nullptr) {
     StoreCrc(g_ctx.image);
+    if (record) RecordChange(name, nullptr);
     return 0;
   }
   const size_t nlen = strlen(name);
@@ -248,6 +339,7 @@ int SetEntry(const char* name, const char* value) {
   if (end + nlen + vlen + 3 > kDataSize) {
     Say("## Error: environment overflow, \"%s\" deleted\n", name);
     StoreCrc(g_ctx.image);
+    if (record) RecordChange(name, nullptr);
     return 1;
   }
   uint8_t* out = d + end;
@@ -261,21 +353,87 @@ int SetEntry(const char* name, const char* value) {
   if (strcmp(name, "ethaddr") == 0) ParseMac(Lookup("ethaddr"), g_ctx.mac);
   if (strcmp(name, "ipaddr") == 0) g_ctx.ipaddr = ParseIp(Lookup("ipaddr"));
   if (strcmp(name, "baudrate") == 0) g_ctx.baudrate = static_cast<uint32_t>(ReadNumber(Lookup("baudrate"), 10));
+  if (record) RecordChange(name, value);
   return 0;
 }
 
-void RunErase(const char* path) {
-  // Quote the path for the shell; the erase must finish before the write.
-  std::string cmd = "flash_eraseall '";
-  for (const char* p = path; *p; ++p) {
-    if (*p == '\'') {
-      cmd += "'\\''";
-    } else {
-      cmd += *p;
-    }
+// Puts this process's changes on top of the newest copy on flash (`copy`,
+// another process saved it after this one loaded). False when a change no
+// longer fits.
+bool Rebase(const uint8_t* newest, int copy) {
+  memcpy(g_ctx.image, newest, kImageSize);
+  g_ctx.current = copy;
+  g_base = Base{copy, newest[kFlagsOffset], StoredCrc(newest)};
+  TerminateList();
+  ParseDerived();
+  bool fits = true;
+  for (const Change& ch : g_changes) {
+    if (SetEntry(ch.name.c_str(), ch.remove ? nullptr : ch.value.c_str(), false) != 0) fits = false;
   }
-  cmd += "' > /dev/null 2>&1";
-  (void)system(cmd.c_str());
+  return fits;
+}
+
+bool AllErased(const uint8_t* p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] != 0xFF) return false;
+  }
+  return true;
+}
+
+// Writes the in-memory image over the older copy; the caller holds the
+// writers' lock. The copy that is current on flash is never touched, so a
+// failure at any step leaves it as it was.
+int SaveLocked() {
+  Copies c;
+  if (!ReadBoth(c, false)) {
+    Say("Allocate buffer size=%d fail\n", static_cast<int>(kImageSize));
+    return -1;
+  }
+  int target;
+  uint8_t flags;
+  if (const uint8_t* newest = c.Chosen(); newest != nullptr) {
+    const bool unchanged = g_base.copy == c.chosen && g_base.flags == newest[kFlagsOffset] &&
+                           g_base.crc == StoredCrc(newest);
+    if (!unchanged && !Rebase(newest, c.chosen)) return -1;
+    target = c.chosen == 1 ? 2 : 1;
+    flags = static_cast<uint8_t>(newest[kFlagsOffset] + 1);  // newer than both copies
+  } else {
+    target = g_ctx.current == 1 ? 2 : 1;
+    flags = static_cast<uint8_t>(g_ctx.image[kFlagsOffset] + 1);
+  }
+  const char* path = PartitionPath(target);
+  const uint8_t old_flags = g_ctx.image[kFlagsOffset];
+  g_ctx.image[kFlagsOffset] = flags;
+  auto fail = [&](int fd, const char* what) {
+    if (what) Say(what, path);
+    if (fd >= 0) orvex::port::FlashClose(fd);
+    g_ctx.image[kFlagsOffset] = old_flags;
+    return -1;
+  };
+  const int fd = orvex::port::FlashOpen(path, O_RDWR);
+  if (fd < 0) return fail(-1, "Fail to open %s\n");
+  uint8_t* check = c.image[target - 1].get();  // free now: the target's old bytes are not needed
+  // The erase must have finished before the write: a partition that does not
+  // read back erased was not (or not yet) erased.
+  if (orvex::port::FlashErase(fd, path) != 0 ||
+      orvex::port::FlashRead(fd, check, kImageSize, 0) != static_cast<ssize_t>(kImageSize) ||
+      !AllErased(check, kImageSize)) {
+    return fail(fd, "Fail to erase %s\n");
+  }
+  if (orvex::port::FlashWrite(fd, g_ctx.image, kImageSize, 0) != static_cast<ssize_t>(kImageSize) ||
+      orvex::port::FlashSync(fd) != 0) {
+    return fail(fd, "Fail to write %s\n");
+  }
+  // Only a copy that reads back whole and valid may become current.
+  if (orvex::port::FlashRead(fd, check, kImageSize, 0) != static_cast<ssize_t>(kImageSize) ||
+      DataCrc(check) != StoredCrc(check) || memcmp(check, g_ctx.image, kImageSize) != 0) {
+    return fail(fd, "Fail to verify %s\n");
+  }
+  if (orvex::port::FlashClose(fd) != 0) return fail(-1, "Fail to write %s\n");
+  g_ctx.current = target;
+  g_base = Base{target, flags, StoredCrc(g_ctx.image)};
+  g_changes.clear();
+  return 0;
 }
 
 // --- accessor helpers --------------------------------------------------------
@@ -415,7 +573,24 @@ void UsePartitions(const char* first, const char* second) {
   g_partition[1] = second ? second : kSecondPartition;
   free(g_ctx.image);
   g_ctx = Context{};
+  g_base = Base{};
+  g_changes.clear();
   g_allocated = false;
+}
+
+int LoadReadOnly() {
+  if (g_allocated) return 0;
+  Copies c;
+  if (!ReadBoth(c, true)) {
+    Say("Can't allocate buffers for environment\n");
+    return -1;
+  }
+  if (c.chosen == 0) return -1;
+  g_ctx.image = static_cast<uint8_t*>(calloc(1, kImageSize));
+  if (g_ctx.image == nullptr) return -1;
+  g_allocated = true;
+  InstallChosen(c);
+  return 0;
 }
 
 int CurrentCopy() { return g_allocated ? g_ctx.current : 0; }
@@ -443,33 +618,11 @@ int BootEnv_Set(const char* name, const char* value) {
 int BootEnv_Save(void) {
   const int rc = EnsureStore();
   if (rc < 0) return -1;  // a first use that fell back has just written the defaults
-  const int target = g_ctx.current == 1 ? 2 : 1;
-  const char* path = PartitionPath(target);
-  const uint8_t old_flags = g_ctx.image[kFlagsOffset];
-  g_ctx.image[kFlagsOffset] = static_cast<uint8_t>(old_flags + 1);
-  const int fd = ::open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0) {
-    Say("Fail to open %s\n", path);
-    g_ctx.image[kFlagsOffset] = old_flags;
-    return -1;
-  }
-  RunErase(path);
-  size_t done = 0;
-  while (done < kImageSize) {
-    const ssize_t n = ::pwrite(fd, g_ctx.image + done, kImageSize - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool closed = ::close(fd) == 0;
-  if (done != kImageSize || !closed) {
-    // The target now holds a broken copy; the current copy stays as it was.
-    Say("Fail to write %s\n", path);
-    g_ctx.image[kFlagsOffset] = old_flags;
-    return -1;
-  }
-  g_ctx.current = target;
-  return 0;
+  const int lock = LockPartitions();
+  if (lock < 0) return -1;
+  const int saved = SaveLocked();
+  UnlockPartitions(lock);
+  return saved;
 }
 
 int BootEnv_GetCrc(uint32_t* crc) {

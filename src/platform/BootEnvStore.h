@@ -1,6 +1,7 @@
 // Internals of the boot environment store that tests and tools reach: the
 // image layout helpers, the choice between the two copies, the number, MAC
-// and IP readers, and a hook that points the store at other partition files.
+// and IP readers, a hook that points the store at other partition files, and
+// the read-only load of the environment tool.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,6 +38,12 @@ uint32_t ParseIp(const char* text);
 // Redirects the store to other partition files and forgets everything held
 // in memory, as a fresh process would start. Null restores the real paths.
 void UsePartitions(const char* first, const char* second);
+// Loads the store for reading only, for tools that show the environment:
+// never writes flash. 0 when a valid copy was loaded (the accessors then use
+// it); -1 when neither copy could be read and checked, in which case the
+// store stays unloaded and the caller must not use the accessors (their first
+// use would fall back to the defaults and write them to flash).
+int LoadReadOnly();
 // Current copy (1 or 2) of the loaded store, 0 before the first load.
 int CurrentCopy();
 // Baud rate and IP address parsed at load or at the last set.

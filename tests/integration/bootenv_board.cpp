@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "orvex/I2CLib.h"
 #include "orvex/IOCtrlLib.h"
@@ -49,19 +50,23 @@ TEST(FlashErase, SetsThePartitionToErasedBytesInPlace) {
   EXPECT_EQ(ReadFile("/dev/mtd2"), std::string(kImage, '\xFF'));
 }
 
-TEST(OrvexEnv, FirstUseWritesDefaultsThenSetsAndSaves) {
+TEST(OrvexEnv, PrintNeverWritesAndTheFirstSetWritesDefaultsThenSaves) {
+  // Erased flash: nothing to show, and a reading command leaves both copies.
   auto r = RunProgram({"orvexenv", "print"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_THAT(r.err, HasSubstr("orvexenv: no valid environment on flash"));
+  EXPECT_THAT(r.err, ::testing::Not(HasSubstr("*** Using default environment")));
+  EXPECT_EQ(ReadFile("/dev/mtd2"), std::string(kImage, '\xFF'));
+  EXPECT_EQ(ReadFile("/dev/mtd3"), std::string(kImage, '\xFF'));
+
+  // A change starts from the defaults, written to the second copy first.
+  r = RunProgram({"orvexenv", "set", "hw_ver", "2.5"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("ethaddr=02:1a:7c:00:00:00\n"));
-  EXPECT_THAT(r.out, HasSubstr("ser_num=000000000000\n"));
   EXPECT_THAT(r.err, HasSubstr("*** Using default environment"));
   const std::string mtd3 = ReadFile("/dev/mtd3");
   EXPECT_TRUE(ValidCopy(mtd3));
   EXPECT_EQ(Flags(mtd3), 1);
-  EXPECT_EQ(ReadFile("/dev/mtd2"), std::string(kImage, '\xFF'));
-
-  r = RunProgram({"orvexenv", "set", "hw_ver", "2.5"});
-  EXPECT_EQ(r.status, 0) << r.err;
   const std::string mtd2 = ReadFile("/dev/mtd2");
   EXPECT_TRUE(ValidCopy(mtd2));
   EXPECT_EQ(Flags(mtd2), 2);
@@ -95,6 +100,47 @@ TEST(OrvexEnv, RepeatedSavesAlwaysLeaveTheNewestCopyIntact) {
   EXPECT_EQ(r.out, "boot_ctr=11\n");
 }
 
+TEST(OrvexEnv, PrintWithBothCopiesUnreadableFailsAndWritesNothing) {
+  // A good copy whose CRC no longer matches (a read fault) and a short one.
+  std::string corrupt(kImage, '\0');
+  corrupt.replace(5, 11, "ser_num=SN7");
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd2", corrupt));
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd3", std::string(100, 'x')));
+  for (const auto& args : std::vector<std::vector<std::string>>{{"orvexenv", "print"}, {"orvexenv", "print", "ser_num"}}) {
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.status, 1) << args.size();
+    EXPECT_EQ(r.out, "");
+    EXPECT_THAT(r.err, HasSubstr("No Valid Environment Area Found.(/dev/mtd2)"));
+  }
+  EXPECT_EQ(ReadFile("/dev/mtd2"), corrupt);
+  EXPECT_EQ(ReadFile("/dev/mtd3"), std::string(100, 'x'));
+}
+
+TEST(OrvexEnv, FailedEraseFailsTheSetAndKeepsTheCurrentCopy) {
+  ASSERT_EQ(RunProgram({"orvexenv", "set", "ser_num", "SN1"}).status, 0);  // defaults to mtd3, then mtd2
+  const std::string current = ReadFile("/dev/mtd2");
+  const std::string older = ReadFile("/dev/mtd3");
+  ASSERT_EQ(RunProgram({"simhw", "flash", "/dev/mtd3", "erase", "fail"}).status, 0);
+  auto r = RunProgram({"orvexenv", "set", "ser_num", "SN2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, HasSubstr("Fail to erase /dev/mtd3\n"));
+  EXPECT_EQ(ReadFile("/dev/mtd2"), current);
+  EXPECT_EQ(ReadFile("/dev/mtd3"), older);
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "ser_num"}).out, "ser_num=SN1\n");
+
+  ASSERT_EQ(RunProgram({"simhw", "flash", "mtd3", "erase", "ok"}).status, 0);
+  ASSERT_EQ(RunProgram({"simhw", "flash", "mtd3", "writes", "bad"}).status, 0);
+  r = RunProgram({"orvexenv", "set", "ser_num", "SN3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, HasSubstr("Fail to verify /dev/mtd3\n"));
+  EXPECT_EQ(ReadFile("/dev/mtd2"), current);
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "ser_num"}).out, "ser_num=SN1\n");
+
+  ASSERT_EQ(RunProgram({"simhw", "flash", "mtd3", "writes", "ok"}).status, 0);
+  EXPECT_EQ(RunProgram({"orvexenv", "set", "ser_num", "SN4"}).status, 0);
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "ser_num"}).out, "ser_num=SN4\n");
+}
+
 TEST(OrvexEnv, UsageErrors) {
   for (const auto& args : std::vector<std::vector<std::string>>{
            {"orvexenv"}, {"orvexenv", "set"}, {"orvexenv", "frobnicate"}, {"orvexenv", "set", "a=b", "c"}}) {
@@ -121,6 +167,20 @@ TEST(SimulatedBoard, StateSetByToolIsSeenByTheItems) {
                                  "i2c 0 0x2E write 0x21 00 10 01 01\n"
                                  "i2c 0 0x2E write 0x22 00 00 00 1E\n"
                                  "i2c 0 0x2E write 0x21 00 10 01 01\n"));
+}
+
+TEST(SimulatedBoard, I2cReadLengthIsBoundedLikeOneI2cMessage) {
+  struct Case {
+    const char* len;
+    int status;
+  };
+  for (const Case c : {Case{"1000000", 2}, Case{"65536", 2}, Case{"-1", 2}, Case{"65535", 0}, Case{"3", 0}}) {
+    const auto r = RunProgram({"simhw", "i2c", "0", "0x2e", "get", "0x22", c.len});
+    EXPECT_EQ(r.status, c.status) << c.len;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out.size(), 3 * std::stoul(c.len)) << c.len;  // "xx " per byte, the last with "\n"
+    }
+  }
 }
 
 TEST(I2cControlSemaphore, CreatedFreeAndSharedBetweenProcesses) {

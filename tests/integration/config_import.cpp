@@ -95,6 +95,22 @@ TEST_F(ConfigImport, OneInvalidValueRejectsTheWholeFile) {
   ExpectNoMarks();
 }
 
+TEST_F(ConfigImport, FileWithANulByteIsRefusedAndTheOtherCopyImported) {
+  using namespace std::string_literals;
+  // Read up to the NUL, the main file would set name=from and look valid.
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nname=from\0Main\nport=1111\n"s));
+  ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[net]\nname=fromBackup\n"));
+  const auto r = Import();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("NUL byte in line 2 of " CONFIG_MAIN_FILE ", file refused\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("~~~~~~Flash issue~~~~~~ : Config File [" CONFIG_MAIN_FILE "] is NULL!\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("Config File " CONFIG_BACKUP_FILE " Check Success..\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Value(2), "fromBackup");
+  EXPECT_EQ(Value(1), "80");  // nothing of the refused file
+  ExpectNoMarks();
+}
+
 TEST_F(ConfigImport, RejectedSecretIsNotLogged) {
   ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[user]\npassword=longsecret99\n"));
   ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[user]\npin=98765\n"));

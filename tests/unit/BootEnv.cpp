@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/BootEnvStore.h"
+#include "port/host/SimHw.h"
 
 namespace fs = std::filesystem;
 namespace be = orvex::bootenv;
@@ -70,6 +74,8 @@ class BootEnvTest : public ::testing::Test {
     char tmpl[] = "/tmp/bootenv_test.XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    // Injected flash faults live in this test's own simulated board state.
+    setenv("ORVEX_SIMHW_DIR", (dir_ / "simhw").c_str(), 1);
     mtd2_ = dir_ / "mtd2";
     mtd3_ = dir_ / "mtd3";
     WriteFile(mtd2_, Image(be::kImageSize, 0xFF));
@@ -78,6 +84,7 @@ class BootEnvTest : public ::testing::Test {
   }
   void TearDown() override {
     be::UsePartitions(nullptr, nullptr);
+    unsetenv("ORVEX_SIMHW_DIR");
     fs::remove_all(dir_);
   }
   // Forget the in-memory store, as a new process would.
@@ -562,4 +569,155 @@ TEST_F(BootEnvTest, HexDumpFormat) {
   const std::string want = std::string("00000000:") + crcbytes + " 41 61 3d 62 00 00 00 00 00 00 00 00    " + chars +
                            "Aa=b........\n00000010: 00 00 00 00    ....\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(), want);
+}
+
+// Runs `body` in a child process (a fresh store on the same partitions) and
+// returns its exit status.
+template <typename Body>
+pid_t Spawn(const fs::path& mtd2, const fs::path& mtd3, Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    be::UsePartitions(mtd2.c_str(), mtd3.c_str());
+    _exit(body());
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(BootEnvTest, ConcurrentSaversKeepEveryChangeAndReadersNeverFallBack) {
+  WriteFile(mtd2_, MakeImage(kBase, 1));
+  constexpr int kRounds = 60;
+  // Two long-lived writers, each changing its own variable and saving; a
+  // third process loads the environment over and over as a boot would.
+  auto writer = [](const char* name) {
+    return [name] {
+      for (int i = 0; i < kRounds; ++i) {
+        if (BootEnv_Set(name, std::to_string(i).c_str()) != 0) return 10;
+        if (BootEnv_Save() != 0) return 11;
+      }
+      return 0;
+    };
+  };
+  const pid_t a = Spawn(mtd2_, mtd3_, writer("a"));
+  const pid_t b = Spawn(mtd2_, mtd3_, writer("b"));
+  const pid_t reader = Spawn(mtd2_, mtd3_, [&] {
+    int bad = 0;
+    for (int i = 0; i < 4 * kRounds; ++i) {
+      be::UsePartitions(mtd2_.c_str(), mtd3_.c_str());
+      char* v = nullptr;
+      if (BootEnv_GetSerialNumber(&v) != 0 || v == nullptr || strcmp(v, "SN42") != 0) ++bad;
+    }
+    return bad > 100 ? 100 : bad;
+  });
+  EXPECT_EQ(Wait(a), 0);
+  EXPECT_EQ(Wait(b), 0);
+  EXPECT_EQ(Wait(reader), 0) << "loads that did not find the saved serial number";
+
+  const Image img2 = ReadFile(mtd2_), img3 = ReadFile(mtd3_);
+  EXPECT_TRUE(CrcOk(img2) || CrcOk(img3));
+  Restart();
+  const std::string last = std::to_string(kRounds - 1);
+  EXPECT_EQ(Get("a"), last);
+  EXPECT_EQ(Get("b"), last);
+  EXPECT_EQ(Get("ser_num"), "SN42");
+  // 1 + 2 * kRounds saves, one generation each.
+  EXPECT_EQ((be::CurrentCopy() == 1 ? img2 : img3)[be::kFlagsOffset], static_cast<uint8_t>(1 + 2 * kRounds));
+}
+
+TEST_F(BootEnvTest, StaleWriterSavesOntoTheOlderCopyWithItsChangesOnTop) {
+  WriteFile(mtd2_, MakeImage(kBase, 7));
+  WriteFile(mtd3_, MakeImage({"who=old"}, 6));
+  ASSERT_EQ(Get("hw_ver"), "1.2");
+  ASSERT_EQ(be::CurrentCopy(), 1);
+  // Another process saves a newer copy after this one loaded.
+  const Image newer = MakeImage({"hw_ver=1.2", "ser_num=SN77", "other=1"}, 8);
+  WriteFile(mtd3_, newer);
+
+  ASSERT_EQ(BootEnv_Set("hw_ver", "9.9"), 0);
+  ASSERT_EQ(BootEnv_Set("dut_model", nullptr), 0);
+  ASSERT_EQ(BootEnv_Save(), 0);
+  EXPECT_EQ(ReadFile(mtd3_), newer);  // the newest copy is not touched
+  const Image written = ReadFile(mtd2_);
+  EXPECT_TRUE(CrcOk(written));
+  EXPECT_EQ(written[be::kFlagsOffset], 9);
+  EXPECT_EQ(Entries(written), (std::vector<std::string>{"ser_num=SN77", "other=1", "hw_ver=9.9"}));
+  EXPECT_EQ(be::CurrentCopy(), 1);
+  EXPECT_EQ(Get("other"), "1");  // the in-memory image is what was written
+
+  // With flash unchanged since, the next save writes the image as it is.
+  ASSERT_EQ(BootEnv_Set("x", "1"), 0);
+  ASSERT_EQ(BootEnv_Save(), 0);
+  EXPECT_EQ(ReadFile(mtd3_)[be::kFlagsOffset], 10);
+  Restart();
+  EXPECT_EQ(Get("x"), "1");
+  EXPECT_EQ(Get("hw_ver"), "9.9");
+  EXPECT_EQ(Get("ser_num"), "SN77");
+}
+
+TEST_F(BootEnvTest, FailedEraseOrWriteGivesMinusOneAndKeepsTheCurrentCopy) {
+  struct Case {
+    const char* what;
+    void (*inject)(const std::string&, bool);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"erase", orvex::simhw::SetFlashEraseFails, "Fail to erase "},
+      {"write read back", orvex::simhw::SetFlashBadWrites, "Fail to verify "},
+  };
+  for (const auto& c : cases) {
+    WriteFile(mtd2_, MakeImage(kBase, 3));
+    WriteFile(mtd3_, MakeImage({"who=old"}, 2));
+    Restart();
+    ASSERT_EQ(Get("hw_ver"), "1.2");
+    const Image current = ReadFile(mtd2_);
+    c.inject(mtd3_.string(), true);
+    ASSERT_EQ(BootEnv_Set("hw_ver", "2.0"), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BootEnv_Save(), -1) << c.what;
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(c.message + mtd3_.string() + "\n")) << c.what;
+    EXPECT_EQ(be::CurrentCopy(), 1) << c.what;
+    EXPECT_EQ(ReadFile(mtd2_), current) << c.what;
+
+    // A fresh process still loads the current copy; the fault gone, the
+    // save goes through with the next generation.
+    Restart();
+    EXPECT_EQ(Get("hw_ver"), "1.2") << c.what;
+    c.inject(mtd3_.string(), false);
+    ASSERT_EQ(BootEnv_Set("hw_ver", "2.0"), 0);
+    ASSERT_EQ(BootEnv_Save(), 0) << c.what;
+    EXPECT_EQ(ReadFile(mtd3_)[be::kFlagsOffset], 4) << c.what;
+    Restart();
+    EXPECT_EQ(Get("hw_ver"), "2.0") << c.what;
+  }
+}
+
+TEST_F(BootEnvTest, ReadOnlyLoadNeverWritesFlash) {
+  // Neither copy valid: nothing is loaded and nothing is written.
+  Image bad = MakeImage(kBase, 3);
+  bad[be::kDataOffset] ^= 0x01;
+  WriteFile(mtd2_, bad);
+  const Image erased = ReadFile(mtd3_);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(be::LoadReadOnly(), -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("No Valid Environment Area Found.(" + mtd3_.string() + ")\n"));
+  EXPECT_THAT(err, ::testing::Not(HasSubstr("*** Using default environment")));
+  EXPECT_EQ(ReadFile(mtd2_), bad);
+  EXPECT_EQ(ReadFile(mtd3_), erased);
+  EXPECT_EQ(be::CurrentCopy(), 0);
+
+  // A valid copy is loaded and served by the accessors.
+  WriteFile(mtd3_, MakeImage(kBase, 5));
+  Restart();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(be::LoadReadOnly(), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(be::CurrentCopy(), 2);
+  EXPECT_EQ(Get("ser_num"), "SN42");
+  EXPECT_EQ(ReadFile(mtd2_), bad);
 }

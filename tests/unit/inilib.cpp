@@ -257,6 +257,33 @@ TEST(IniParse, UnreadableFileFailsSilently) {
   EXPECT_EQ(Render(&head), "");
 }
 
+TEST(IniParse, FileWithANulByteIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    int line;
+  };
+  const Case cases[] = {
+      {"[net]\nport=12\0 34\nname=x\n"s, 2},  // would read as port=12
+      {"[ne\0t]\nport=1\n"s, 1},
+      {"[a]\n; note\0\nx=1\n"s, 2},
+      {"[a]\nx=1\n\0"s, 3},  // after the last line end
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("nul.ini", c.text);
+    IniListInfo head{};
+    CaptureStderr();
+    EXPECT_EQ(inilib_getIniList(path.c_str(), nullptr), nullptr) << c.line;
+    EXPECT_EQ(inilib_getIniList(path.c_str(), &head), nullptr) << c.line;
+    const std::string err = GetCapturedStderr();
+    EXPECT_NE(err.find("|Error]NUL byte in line " + std::to_string(c.line) + " of " + path + ", file refused\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(Render(&head), "");
+  }
+}
+
 TEST(IniParse, NonEmptyListIsRefusedAndUntouched) {
   char first[] = "[a]\nx=1\n";
   IniListInfo* list = inilib_getIniListFromMem(first, nullptr);

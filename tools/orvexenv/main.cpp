@@ -9,6 +9,7 @@
 #include <string>
 
 #include "orvex/BootEnv.h"
+#include "platform/BootEnvStore.h"
 
 namespace {
 
@@ -21,15 +22,21 @@ int Usage(FILE* out, int status) {
   return status;
 }
 
-// The first access loads the store; when neither flash copy was valid the
-// defaults have just been written, and the tool goes on with them.
-void OpenStore() {
+// For a change: the first access loads the store; when neither flash copy
+// was valid the defaults have just been written, and the change is made on
+// them.
+void OpenStoreForChange() {
   uint32_t crc = 0;
   if (BootEnv_GetCrc(&crc) < 0) fprintf(stderr, "orvexenv: no valid environment on flash, using the defaults\n");
 }
 
+// Reading never writes flash: with no readable valid copy (which may be a
+// passing read fault) there is nothing to show, and the copies stay as they are.
 int Print(int argc, char** argv) {
-  OpenStore();
+  if (orvex::bootenv::LoadReadOnly() != 0) {
+    fprintf(stderr, "orvexenv: no valid environment on flash\n");
+    return 1;
+  }
   if (argc == 0) return BootEnv_Print() < 0 ? 1 : 0;
   int status = 0;
   for (int i = 0; i < argc; ++i) {
@@ -47,7 +54,7 @@ int Print(int argc, char** argv) {
 
 int Set(int argc, char** argv) {
   if (argc < 1 || argv[0][0] == '\0' || strchr(argv[0], '=') != nullptr) return Usage(stderr, 2);
-  OpenStore();
+  OpenStoreForChange();
   std::string value;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) value += ' ';

@@ -95,6 +95,11 @@ std::string RegFile(int bus, int addr, uint32_t reg) {
   return DeviceDir(bus, addr) + buf;
 }
 
+std::string FlashFile(const std::string& path, const char* fault) {
+  const size_t slash = path.rfind('/');
+  return "flash/" + (slash == std::string::npos ? path : path.substr(slash + 1)) + "_" + fault;
+}
+
 }  // namespace
 
 std::string Dir() {
@@ -177,6 +182,11 @@ std::string RtcGet() {
   return text;
 }
 void RtcSet(const std::string& text) { WriteText("rtc/time", text + "\n"); }
+bool FlashEraseFails(const std::string& path) { return !path.empty() && Exists(FlashFile(path, "erase_fails")); }
+void SetFlashEraseFails(const std::string& path, bool fails) { Touch(FlashFile(path, "erase_fails"), fails); }
+bool FlashBadWrites(const std::string& path) { return !path.empty() && Exists(FlashFile(path, "bad_writes")); }
+void SetFlashBadWrites(const std::string& path, bool bad) { Touch(FlashFile(path, "bad_writes"), bad); }
+
 bool RtcAbsent() { return Exists("rtc/absent"); }
 void SetRtcAbsent(bool absent) { Touch("rtc/absent", absent); }
 

@@ -20,6 +20,10 @@
 //   rtc/time                  what was last set in the RTC "/dev/rtc0", its
 //                             fields as "YYYY-MM-DD HH:MM:SS"
 //   rtc/absent                when present, "/dev/rtc0" cannot be opened
+//   flash/<name>_erase_fails  when present, erasing the flash partition whose
+//                             file is named <name> ("mtd2", "mtd3") fails
+//   flash/<name>_bad_writes   when present, writes to that partition are
+//                             stored with one bit flipped
 //   log                       one line per write the product made, in order
 #pragma once
 #include <cstdint>
@@ -64,6 +68,13 @@ std::string RtcGet();
 void RtcSet(const std::string& text);
 bool RtcAbsent();
 void SetRtcAbsent(bool absent);
+
+// Injected faults of the flash partitions, by the partition's path (its
+// last path component names it: "/dev/mtd3" is "mtd3").
+bool FlashEraseFails(const std::string& path);
+void SetFlashEraseFails(const std::string& path, bool fails);
+bool FlashBadWrites(const std::string& path);
+void SetFlashBadWrites(const std::string& path, bool bad);
 
 // Appends one line (without its newline) to the write log.
 void Log(const std::string& line);

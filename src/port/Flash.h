@@ -1,0 +1,33 @@
+// Board port: the raw flash partitions of the boot environment ("/dev/mtd2",
+// "/dev/mtd3"). The device backend opens the MTD character devices, erases a
+// partition with the shell command "flash_eraseall %s &> /dev/null" and
+// writes it with pwrite; the host backend works on the partition files of the
+// simulated camera (or any file a test names), erases them in place to 0xFF
+// as erased flash reads, and takes injected faults from the simulated board
+// state (port/host/SimHw.h): a partition whose erase fails, or whose writes
+// are stored with a flipped bit.
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace orvex::port {
+
+// A descriptor for the partition at `path` (O_RDONLY or O_RDWR), or -1 with errno.
+int FlashOpen(const char* path, int flags);
+// Exclusive lock on the partition's node, shared by every process of the
+// camera that opens the same node; blocks until it is granted. 0, or -1.
+int FlashLock(int fd);
+int FlashUnlock(int fd);
+// Reads or writes at `offset`, repeating short transfers; the bytes moved
+// (fewer at the end of the partition), or -1 with errno.
+ssize_t FlashRead(int fd, void* buf, size_t size, off_t offset);
+ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset);
+// Erases the whole partition open as `fd` at `path`; 0 when the erase
+// completed successfully, -1 otherwise.
+int FlashErase(int fd, const char* path);
+// Makes the written bytes durable before they are relied upon. 0, or -1.
+int FlashSync(int fd);
+int FlashClose(int fd);
+
+}  // namespace orvex::port
