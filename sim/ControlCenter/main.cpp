@@ -14,6 +14,7 @@
 // carrying the result.
 //
 //   ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH] [--saves PATH]
+//                 [--task-file PATH]
 //
 // Control file (default /tmp/simcam/ControlCenter.ctl), read before every
 // request, one directive per line ('#' starts a comment):
@@ -34,6 +35,18 @@
 // task stops. Each save adds a line to the saves file (default
 // /tmp/simcam/ControlCenter.saves): "batches=N result=R us=T".
 //
+// A reply that its addressee has not collected a few seconds after the last
+// reply to the same task number is removed (a waiting requester polls every
+// 100 ms, so its addressee has ended): replies to the dead must not fill the
+// queue. Removing only once no younger reply to that number exists means a
+// newer reply is never taken.
+//
+// Its task number is kept in the task file (default
+// /tmp/simcam/ControlCenter.task). A ControlCenter started again registers
+// under a fresh number and removes the requests still queued for the number
+// of the one before (their requesters see the number change and give up).
+// On SIGTERM or SIGINT it unregisters its task.
+//
 // Every request is recorded as one line in the requests file (default
 // /tmp/simcam/ControlCenter.requests):
 //   "name=[..] detail=[..] command=0x10000 reply=N result=N applied=sec.item,..."
@@ -51,6 +64,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +83,7 @@ constexpr size_t kExtensionMax = SHMFUNC_EXT_DATA_SIZE;
 constexpr auto kSaveQuiet = std::chrono::milliseconds(200);      // no batch for this long: save
 constexpr auto kSaveLatest = std::chrono::milliseconds(2000);    // first unsaved batch this old: save
 constexpr useconds_t kPollWhileUnsavedUs = 10 * 1000;
+constexpr auto kReplyGrace = std::chrono::seconds(3);           // uncollected this long: addressee gone
 using Clock = std::chrono::steady_clock;
 
 
@@ -119,9 +134,28 @@ Steering ReadSteering(const char* path) {
   return s;
 }
 
+// Task number kept by an earlier ControlCenter, 0 for none.
+uint32_t ReadTaskNumber(const char* path) {
+  FILE* f = fopen(path, "r");
+  if (f == nullptr) return 0;
+  unsigned number = 0;
+  if (fscanf(f, "%u", &number) != 1) number = 0;
+  fclose(f);
+  return number;
+}
+
+void WriteTaskNumber(const char* path, uint32_t number) {
+  const std::string tmp = std::string(path) + ".new";
+  FILE* f = fopen(tmp.c_str(), "w");
+  if (f == nullptr) return;
+  fprintf(f, "%u\n", number);
+  if (fclose(f) == 0) rename(tmp.c_str(), path);
+}
+
 class ControlCenter {
  public:
-  bool Start() {
+  bool Start(const char* taskFile) {
+    const uint32_t earlier = ReadTaskNumber(taskFile);
     strncpy(task_.name, "ControlCenter", sizeof task_.name - 1);
     strncpy(task_.version, "V1.0", sizeof task_.version - 1);
     strncpy(task_.description, "Configuration change stand-in", sizeof task_.description - 1);
@@ -137,6 +171,12 @@ class ControlCenter {
       return false;
     }
     queue_ = static_cast<int>(queue.identifier);
+    // Requests left for an earlier ControlCenter would never be served.
+    if (earlier != 0 && earlier != task_.taskNumber) {
+      const int dropped = Drain(static_cast<long>(earlier));
+      ORVEX_LOG_INFO("earlier task number %u: %d request(s) dropped\n", earlier, dropped);
+    }
+    WriteTaskNumber(taskFile, task_.taskNumber);
 
     ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, "ControlCenterReadySem", 1);
     const int r = ResourceManagerLib_Create(&task_, &ready, TakenCallback, nullptr);
@@ -153,12 +193,15 @@ class ControlCenter {
   void Serve(const char* controlPath, const char* requestsPath, const char* savesPath) {
     while (!orvex::sim::g_stop) {
       ControlCenterRequest msg{};
-      // With an unsaved change pending, poll so the save can run on time.
-      const int flags = MSG_NOERROR | (unsavedBatches_ > 0 ? IPC_NOWAIT : 0);
+      // With an unsaved change or a reply still to watch, poll so that the
+      // save and the removal of uncollected replies run on time.
+      const bool poll = unsavedBatches_ > 0 || !lastReply_.empty();
+      const int flags = MSG_NOERROR | (poll ? IPC_NOWAIT : 0);
       const ssize_t n = msgrcv(queue_, &msg, sizeof msg.body, static_cast<long>(task_.taskNumber), flags);
       if (n < 0) {
         if (errno == ENOMSG) {
-          if (SaveDue()) {
+          RemoveUncollectedReplies();
+          if (unsavedBatches_ > 0 && SaveDue()) {
             Save(savesPath);
           } else {
             usleep(kPollWhileUnsavedUs);
@@ -230,6 +273,36 @@ class ControlCenter {
       ext.type = type;
       memcpy(ext.data, steer.extension.data(), extBytes);
       Send(&ext, extBytes);
+    }
+    lastReply_[type] = Clock::now();
+  }
+
+  // Removes every message of `type`; returns how many there were.
+  int Drain(long type) {
+    int removed = 0;
+    ControlCenterExtension any{};
+    for (;;) {
+      if (msgrcv(queue_, &any, sizeof any.data, type, IPC_NOWAIT | MSG_NOERROR) >= 0) {
+        ++removed;
+      } else if (errno != EINTR) {
+        return removed;
+      }
+    }
+  }
+
+  // Messages of a task number whose last reply is older than the grace time
+  // were all sent at least that long ago: whatever of them is still queued
+  // was never collected, and no newer reply is among them.
+  void RemoveUncollectedReplies() {
+    const auto now = Clock::now();
+    for (auto it = lastReply_.begin(); it != lastReply_.end();) {
+      if (now - it->second < kReplyGrace) {
+        ++it;
+        continue;
+      }
+      const int removed = Drain(it->first);
+      if (removed > 0) ORVEX_LOG_INFO("%d uncollected message(s) of type %ld removed\n", removed, it->first);
+      it = lastReply_.erase(it);
     }
   }
 
@@ -326,6 +399,7 @@ class ControlCenter {
   ConfigRecord* records_ = nullptr;
   size_t capacity_ = 0;
   int unsavedBatches_ = 0;
+  std::map<long, Clock::time_point> lastReply_;  // time of the latest reply per addressee
   Clock::time_point firstUnsaved_{};
   Clock::time_point lastBatch_{};
 };
@@ -337,14 +411,22 @@ int main(int argc, char** argv) {
   const char* control = "/tmp/simcam/ControlCenter.ctl";
   const char* requests = "/tmp/simcam/ControlCenter.requests";
   const char* saves = "/tmp/simcam/ControlCenter.saves";
-  if (!orvex::sim::ParsePathOptions(argc, argv, {{"--ready-file", &ready_file}, {"--control", &control}, {"--requests", &requests}, {"--saves", &saves}})) {
-    fprintf(stderr, "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH] [--saves PATH]\n");
+  const char* taskFile = "/tmp/simcam/ControlCenter.task";
+  if (!orvex::sim::ParsePathOptions(argc, argv,
+                                    {{"--ready-file", &ready_file},
+                                     {"--control", &control},
+                                     {"--requests", &requests},
+                                     {"--saves", &saves},
+                                     {"--task-file", &taskFile}})) {
+    fprintf(stderr,
+            "usage: ControlCenter [--ready-file PATH] [--control PATH] [--requests PATH] [--saves PATH] "
+            "[--task-file PATH]\n");
     return 2;
   }
   orvex::sim::InstallStopHandlers();
 
   ControlCenter cc;
-  if (!cc.Start()) return 1;
+  if (!cc.Start(taskFile)) return 1;
   orvex::sim::MarkReady(ready_file);
   cc.Serve(control, requests, saves);
   return 0;

@@ -8,9 +8,15 @@
 //
 //   registry [--ready-file PATH] [--state-file PATH]
 //
+// Each task belongs to the process that registered it (the last sender on
+// the queue when the register request is taken: clients exchange one at a
+// time under the key-2000 lock). A task whose process has ended, or whose
+// process id now belongs to another process, counts as not registered: asked
+// for, it is not found; registered again, it gets a fresh task number.
+//
 // With --state-file it keeps a readable list of the tasks and resources it
-// holds in PATH, rewritten after every change (the simulated camera uses
-// /tmp/simcam/registry.state).
+// holds in PATH, rewritten after every request, with the number of requests
+// served so far (the simulated camera uses /tmp/simcam/registry.state).
 #define ORVEX_MODULE "registry"
 #include <fcntl.h>
 #include <signal.h>
@@ -23,7 +29,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "../common/StandIn.h"
@@ -44,6 +52,52 @@ constexpr int32_t kResultAlreadyExists = -2;
 constexpr int32_t kResultFailure = -1;
 constexpr int32_t kResultNotFound = -3;
 constexpr int32_t kResultBadRequest = -4;
+
+// A process, told apart from a later one with the same id by its start time.
+struct Process {
+  pid_t pid = 0;
+  unsigned long long startTime = 0;  // clock ticks after boot, field 22 of /proc/PID/stat
+};
+
+// Start time and state letter of a process, from /proc; false when there is
+// no such process.
+bool ReadProcess(pid_t pid, unsigned long long& startTime, char& state) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  // The command name (field 2) may hold spaces and parentheses: the fields
+  // after it start behind the last ')'.
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream rest(line.substr(close + 1));
+  rest >> state;
+  std::string field;
+  for (int i = 4; i < 22 && rest >> field; ++i) {
+  }
+  return static_cast<bool>(rest >> startTime);
+}
+
+Process Identify(pid_t pid) {
+  Process p;
+  p.pid = pid;
+  char state = 0;
+  ReadProcess(pid, p.startTime, state);
+  return p;
+}
+
+// True while the process runs (a zombie has ended).
+bool Lives(const Process& p) {
+  if (p.pid <= 0) return true;  // owner unknown: never taken for dead
+  unsigned long long startTime = 0;
+  char state = 0;
+  if (!ReadProcess(p.pid, startTime, state)) return false;
+  return state != 'Z' && state != 'X' && startTime == p.startTime;
+}
+
+struct Task {
+  TaskRecord record;
+  Process owner;
+};
 
 struct Resource {
   ResourceRecord record;
@@ -79,9 +133,17 @@ class Registry {
         ORVEX_LOG_ERR("receive failed: %s\n", strerror(errno));
         return;
       }
+      ++requests_;
+      sender_ = LastSender();
       Handle(msg, static_cast<size_t>(n));
       WriteState();
     }
+  }
+
+  // The process that sent the request just taken.
+  pid_t LastSender() const {
+    msqid_ds ds{};
+    return msgctl(msg_id_, IPC_STAT, &ds) == 0 ? ds.msg_lspid : 0;
   }
 
   ~Registry() {
@@ -145,30 +207,36 @@ class Registry {
   int32_t HandleTask(uint32_t command, TaskRecord& task) {
     const std::string name(task.name);
     auto it = tasks_.find(name);
+    if (it != tasks_.end() && !Lives(it->second.owner)) {
+      ORVEX_LOG_INFO("[%s] task %u: process %d has ended, task dropped\n", name.c_str(), it->second.record.taskNumber,
+                     static_cast<int>(it->second.owner.pid));
+      tasks_.erase(it);
+      it = tasks_.end();
+    }
     switch (command) {
       case REGISTRY_CMD_REGISTER_TASK:
         if (it != tasks_.end()) {
-          task = it->second;
+          task = it->second.record;
           return kResultAlreadyExists;
         }
         task.taskNumber = next_task_number_++;
         task.state = 0;
-        tasks_[name] = task;
+        tasks_[name] = Task{task, Identify(sender_)};
         return 0;
       case REGISTRY_CMD_UNREGISTER_TASK:
         if (it == tasks_.end()) return kResultNotFound;
-        task = it->second;
+        task = it->second.record;
         tasks_.erase(it);
         return 0;
       case REGISTRY_CMD_GET_TASK:
         if (it == tasks_.end()) return kResultNotFound;
-        task = it->second;
+        task = it->second.record;
         return 0;
       case REGISTRY_CMD_UPDATE_TASK_STATE: {
         if (it == tasks_.end()) return kResultNotFound;
         const uint32_t state = task.state;
-        it->second.state = state;
-        task = it->second;
+        it->second.record.state = state;
+        task = it->second.record;
         return 0;
       }
       default:
@@ -278,9 +346,13 @@ class Registry {
     const std::string tmp = std::string(state_file_) + ".new";
     FILE* f = fopen(tmp.c_str(), "w");
     if (f == nullptr) return;
+    fprintf(f, "requests: %llu\n", requests_);
     fprintf(f, "tasks:\n");
-    for (const auto& [name, task] : tasks_)
-      fprintf(f, "  %-32s number=%u state=%u version=%s\n", name.c_str(), task.taskNumber, task.state, task.version);
+    for (const auto& [name, task] : tasks_) {
+      const TaskRecord& t = task.record;
+      fprintf(f, "  %-32s number=%u state=%u version=%s pid=%d%s\n", name.c_str(), t.taskNumber, t.state, t.version,
+              static_cast<int>(task.owner.pid), Lives(task.owner) ? "" : " (ended)");
+    }
     fprintf(f, "resources:\n");
     static const char* const kKinds[] = {"?", "shm", "sem", "msg", "phys"};
     for (const auto& [name, res] : resources_) {
@@ -302,7 +374,9 @@ class Registry {
   int sem_id_ = -1;
   int msg_id_ = -1;
   uint32_t next_task_number_ = kFirstTaskNumber;
-  std::map<std::string, TaskRecord> tasks_;
+  unsigned long long requests_ = 0;
+  pid_t sender_ = 0;
+  std::map<std::string, Task> tasks_;
   std::map<std::string, Resource> resources_;
 };
 

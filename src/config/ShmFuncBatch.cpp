@@ -120,6 +120,9 @@ void AbandonBatchMarks() { SystemConfigLib_ClearChangeMarks(); }
 //    process carries these items to ControlCenter;
 //  - a request that was delivered: the marks are ControlCenter's, which
 //    applies the pending values and clears them, whatever happens to the reply;
+//  - a request whose ControlCenter ended or was replaced while we waited: the
+//    request will never be applied (a new ControlCenter drops it), so the
+//    marks are cleared;
 //  - nothing changed: the marks are cleared (there are none worth keeping).
 // Every way out then ends in FinishHandOver, which releases the lock.
 
@@ -169,22 +172,78 @@ void InspectMarks(bool& changed, bool& logged) {
   });
 }
 
-// Polls for a message of `type` every 100 ms. Returns the bytes received or
-// -1 on a receive error other than "no message". With `waitingFunc` each
-// empty poll is logged under that function's name.
-int PollReceive(long type, void* buffer, int size, const char* waitingFunc) {
+// Removes every message of `type` from ControlCenter's queue without
+// blocking; returns how many there were.
+int DrainQueue(long type) {
+  ControlCenterExtension any{};
+  int removed = 0;
+  for (;;) {
+    if (ReceiveMSGBuffer(QueueId(), type, &any, static_cast<int>(sizeof any.data), IPC_NOWAIT | MSG_NOERROR) >= 0) {
+      ++removed;
+    } else if (errno != EINTR) {
+      return removed;
+    }
+  }
+}
+
+// How a wait for ControlCenter's answer ended.
+enum class WaitEnd { kReceived, kReceiveError, kControlCenterGone };
+
+// While a requester waits, ControlCenter's task is checked with the registry
+// about once a second: a ControlCenter that ended or was started again (under
+// a fresh task number) will never answer a request sent to the old number.
+class ControlCenterWatch {
+ public:
+  explicit ControlCenterWatch(uint32_t servedBy) : servedBy_(servedBy) {}
+
+  // Called once per empty poll; false once ControlCenter no longer serves
+  // under the number the request went to.
+  bool StillServing(const char* func) {
+    if (++polls_ % kPollsPerCheck != 0) return true;
+    auto& st = Module();
+    TaskRecord cc = orvex::MakeTaskRecord("ControlCenter");
+    const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
+    if (ret == 0 && cc.taskNumber == servedBy_) return true;
+    if (ret != 0) {
+      ORVEX_LOG_ERR_AT(func, "ControlCenter Task %u Gone (%d)\n", servedBy_, ret);
+      st.controlCenter.taskNumber = 0;  // asked again by the next hand-over
+      return false;
+    }
+    ORVEX_LOG_ERR_AT(func, "ControlCenter Task Number Changed %u -> %u\n", servedBy_, cc.taskNumber);
+    st.controlCenter = cc;
+    // Nobody serves the old number any more: what is queued for it would stay.
+    DrainQueue(static_cast<long>(servedBy_));
+    return false;
+  }
+
+ private:
+  static constexpr int kPollsPerCheck = 10;  // at 100 ms per poll
+  uint32_t servedBy_;
+  int polls_ = 0;
+};
+
+// Polls for a message of `type` every 100 ms while ControlCenter serves.
+// `received` is set to the bytes received. With `waitingFunc` each empty poll
+// is logged under that function's name.
+WaitEnd PollReceive(ControlCenterWatch& watch, const char* func, long type, void* buffer, int size,
+                    const char* waitingFunc, int& received) {
   for (;;) {
     const int n = ReceiveMSGBuffer(QueueId(), type, buffer, size, IPC_NOWAIT | MSG_NOERROR);
-    if (n >= 0) return n;
+    if (n >= 0) {
+      received = n;
+      return WaitEnd::kReceived;
+    }
     if (errno == EINTR) continue;
-    if (errno != ENOMSG) return -1;
+    if (errno != ENOMSG) return WaitEnd::kReceiveError;
     if (waitingFunc != nullptr) ORVEX_LOG_ERR_AT(waitingFunc, "Wait Reply Ext Message...%d\n", n);
+    if (!watch.StillServing(func)) return WaitEnd::kControlCenterGone;
     usleep(kPollMicros);
   }
 }
 
 // ControlCenter's task number; asked again when it was not known at set-up
-// (ControlCenter may have registered later). 0 when it is still unknown.
+// (ControlCenter may have registered later) or was found gone since. 0 when
+// it is still unknown.
 uint32_t ControlCenterType() {
   auto& st = Module();
   if (st.controlCenter.taskNumber == 0) {
@@ -195,11 +254,11 @@ uint32_t ControlCenterType() {
   return st.controlCenter.taskNumber;
 }
 
-// Step 1: the request on ControlCenter's queue, without blocking. 0 when it
-// was delivered, -1 when it was not.
-int SendRequest(const char* func, const ShmFuncRequestBlock* request, uint32_t replyType) {
+// Step 1: the request on ControlCenter's queue (message type `ccType`),
+// without blocking. 0 when it was delivered, -1 when it was not.
+int SendRequest(const char* func, const ShmFuncRequestBlock* request, uint32_t ccType, uint32_t replyType) {
   ControlCenterRequest msg{};
-  msg.type = static_cast<long>(ControlCenterType());
+  msg.type = static_cast<long>(ccType);
   msg.body.command = CONTROLCENTER_COMMAND_APPLY;
   if (request != nullptr) {
     CopyField(msg.body.name, sizeof msg.body.name, request->name);
@@ -212,8 +271,8 @@ int SendRequest(const char* func, const ShmFuncRequestBlock* request, uint32_t r
 }
 
 // Step 2: the 152-byte reply of our task number; longer or shorter messages
-// of that type are not replies and are dropped. 0, or -1 on a receive error.
-int AwaitReply(uint32_t myType, ControlCenterRequestBody& reply) {
+// of that type are not replies and are dropped.
+WaitEnd AwaitReply(ControlCenterWatch& watch, const char* func, uint32_t myType, ControlCenterRequestBody& reply) {
   // One byte of room beyond a reply, so that a longer message is recognised
   // (and dropped) instead of being cut to reply size.
   struct {
@@ -224,24 +283,26 @@ int AwaitReply(uint32_t myType, ControlCenterRequestBody& reply) {
   constexpr int kRoom = static_cast<int>(sizeof incoming.body + sizeof incoming.beyond);
   static_assert(offsetof(decltype(incoming), body) == sizeof(long));
   for (;;) {
-    const int n = PollReceive(static_cast<long>(myType), &incoming, kRoom, nullptr);
-    if (n < 0) return -1;
+    int n = 0;
+    const WaitEnd end = PollReceive(watch, func, static_cast<long>(myType), &incoming, kRoom, nullptr, n);
+    if (end != WaitEnd::kReceived) return end;
     if (n == static_cast<int>(sizeof incoming.body)) {
       reply = incoming.body;
-      return 0;
+      return WaitEnd::kReceived;
     }
   }
 }
 
-// Step 3: the extension message the reply announced, cut to its field.
-// 0 with `length` set, or -1 on a receive error.
-int AwaitExtension(const char* func, uint32_t myType, uint32_t announced, ControlCenterExtension& ext,
-                   uint32_t& length) {
+// Step 3: the extension message the reply announced, cut to its field;
+// `length` is set when it arrived.
+WaitEnd AwaitExtension(ControlCenterWatch& watch, const char* func, uint32_t myType, uint32_t announced,
+                       ControlCenterExtension& ext, uint32_t& length) {
   ORVEX_LOG_INFO_AT(func, "-------------Wait Message Content\n");
-  const int n = PollReceive(static_cast<long>(myType), &ext, static_cast<int>(sizeof ext.data), func);
-  if (n < 0) return -1;
-  length = std::min<uint32_t>(announced, static_cast<uint32_t>(n));
-  return 0;
+  int n = 0;
+  const WaitEnd end =
+      PollReceive(watch, func, static_cast<long>(myType), &ext, static_cast<int>(sizeof ext.data), func, n);
+  if (end == WaitEnd::kReceived) length = std::min<uint32_t>(announced, static_cast<uint32_t>(n));
+  return end;
 }
 
 // Step 4: the outcome into the caller's block, the log entry, the lock.
@@ -292,21 +353,33 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
     SystemConfigLib_ClearChangeMarks();
     return FinishHandOver(request, -1, nullptr, 0, logged);
   }
-  if (SendRequest(func, request, wait ? myType : 0) != 0) {
+  if (wait) {
+    // Messages of our own type left from before are not answers to this
+    // request: a process that had our task number before us (task names are
+    // process ids, and ids are reused) may have left its reply behind.
+    const int stale = DrainQueue(static_cast<long>(myType));
+    if (stale > 0) ORVEX_LOG_ERR_AT(func, "Stale Reply Dropped (%d)\n", stale);
+  }
+  const uint32_t ccType = ControlCenterType();
+  if (SendRequest(func, request, ccType, wait ? myType : 0) != 0) {
     SystemConfigLib_ClearChangeMarks();  // never delivered
     return FinishHandOver(request, -1, nullptr, 0, logged);
   }
   if (!wait) return FinishHandOver(request, 0, nullptr, 0, logged);
 
-  // Delivered: from here on the marks are ControlCenter's.
+  // Delivered: from here on the marks are ControlCenter's, unless it ends or
+  // is replaced before answering.
+  ControlCenterWatch watch(ccType);
   ControlCenterRequestBody reply{};
-  if (AwaitReply(myType, reply) != 0) return FinishHandOver(request, -1, nullptr, 0, logged);
-  if (reply.extensionLength == 0) return FinishHandOver(request, reply.result, nullptr, 0, logged);
+  WaitEnd end = AwaitReply(watch, func, myType, reply);
+  if (end == WaitEnd::kReceived && reply.extensionLength == 0)
+    return FinishHandOver(request, reply.result, nullptr, 0, logged);
   ControlCenterExtension ext{};
   uint32_t extLength = 0;
-  if (AwaitExtension(func, myType, reply.extensionLength, ext, extLength) != 0)
-    return FinishHandOver(request, -1, nullptr, 0, logged);
-  return FinishHandOver(request, reply.result, &ext, extLength, logged);
+  if (end == WaitEnd::kReceived) end = AwaitExtension(watch, func, myType, reply.extensionLength, ext, extLength);
+  if (end == WaitEnd::kReceived) return FinishHandOver(request, reply.result, &ext, extLength, logged);
+  if (end == WaitEnd::kControlCenterGone) SystemConfigLib_ClearChangeMarks();
+  return FinishHandOver(request, -1, nullptr, 0, logged);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #define ORVEX_MODULE "ResourceManagerLib"
 #include "orvex/ResourceManagerLib.h"
 
+#include <sys/ipc.h>
+#include <sys/msg.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +24,9 @@ namespace {
 std::mutex g_init_mutex;
 int g_sem_id = -1;
 int g_msg_id = -1;
+
+// Pause between the rounds of a wait for a task with a time-out.
+constexpr useconds_t kWaitRoundPauseMicros = 10000;
 
 // Local addresses of attached segments and mapped windows. A 64-bit address
 // does not fit the record's 32-bit field, so the field holds a 1-based index
@@ -59,13 +64,55 @@ class RegistryLock {
   bool taken_;
 };
 
-// Sends the request in `msg` and reads the reply into it. Returns the bytes
-// received, or -1 after the diagnostic line and "ipcs".
+// Every reply on the key-3000 queue carries type 1, whoever it is for. One
+// that a client died before reading stays there and would be read by the
+// next client as its own answer; the helpers below keep such replies apart.
+
+bool IsTaskCommand(uint32_t command) {
+  return command >= REGISTRY_CMD_REGISTER_TASK && command <= REGISTRY_CMD_UPDATE_TASK_STATE &&
+         command != REGISTRY_CMD_NOTICE;
+}
+
+// The name a request or reply is about: the task's for task commands, the
+// resource's for resource commands.
+const char* SubjectName(const RegistryMessageBody& body) {
+  return IsTaskCommand(body.command) ? body.payload.task.name : body.payload.resource.name;
+}
+
+// True when `reply` answers `request`: the service repeats the command and
+// the record it was sent, and a whole reply is at least the request's size.
+bool Answers(const RegistryMessageBody& request, const RegistryMessageBody& reply, int received, int size) {
+  if (received < size || reply.command != request.command) return false;
+  const char* want = SubjectName(request);
+  const char* got = SubjectName(reply);
+  // The service may terminate a name that filled its whole field.
+  return strncmp(want, got, sizeof request.payload.task.name - 1) == 0;
+}
+
+// Removes every reply already waiting. Called with the registry lock held, so
+// none of them can be for a request still in progress: each was left by a
+// client that died (or gave up) before reading it.
+void DrainStaleReplies(const char* func) {
+  RegistryMessage stale{};
+  for (;;) {
+    const int n = ReceiveMSGBuffer(g_msg_id, REGISTRY_REPLY_TYPE, &stale, static_cast<int>(sizeof stale.body),
+                                   IPC_NOWAIT | MSG_NOERROR);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // ENOMSG: none left (other errors show at the exchange itself)
+    }
+    ORVEX_LOG_ERR_AT(func, "Stale Registry Reply Dropped (command %u, %d bytes)\n", stale.body.command, n);
+  }
+}
+
+// Sends the request in `msg` and reads its reply into it. Returns the bytes
+// received (at most `size`), or -1 after the diagnostic line and "ipcs".
 int Exchange(RegistryMessage& msg, uint32_t command, int size, const char* func, const char* name) {
   msg.type = REGISTRY_REQUEST_TYPE;
   msg.body.command = command;
   msg.body.replyType = REGISTRY_REPLY_TYPE;
   msg.body.result = 0;
+  DrainStaleReplies(func);
   int ret;
   do {
     ret = TransmitMSGBuffer(g_msg_id, &msg, size, 0);
@@ -76,18 +123,27 @@ int Exchange(RegistryMessage& msg, uint32_t command, int size, const char* func,
     RunIpcs();
     return -1;
   }
-  // A signal must not abandon the reply in the queue, where the next
-  // client would read it as its own.
-  do {
-    ret = ReceiveMSGBuffer(g_msg_id, REGISTRY_REPLY_TYPE, &msg, size, 0);
-  } while (ret < 0 && errno == EINTR);
-  if (ret < 1) {
-    const int err = errno;
-    ORVEX_LOG_INFO_AT(func, "[%s]Result=%d errorno = %d %s\n", name, ret, err, strerror(err));
-    RunIpcs();
-    return -1;
+  // The reply is read into a buffer that holds any reply, so that a longer
+  // one left for another request cannot fail the receive; replies that do not
+  // answer this request are dropped. A signal must not abandon our own reply
+  // in the queue, where the next client would find it.
+  for (;;) {
+    RegistryMessage reply{};
+    ret = ReceiveMSGBuffer(g_msg_id, REGISTRY_REPLY_TYPE, &reply, static_cast<int>(sizeof reply.body), MSG_NOERROR);
+    if (ret < 0 && errno == EINTR) continue;
+    if (ret < 1) {
+      const int err = errno;
+      ORVEX_LOG_INFO_AT(func, "[%s]Result=%d errorno = %d %s\n", name, ret, err, strerror(err));
+      RunIpcs();
+      return -1;
+    }
+    if (Answers(msg.body, reply.body, ret, size)) {
+      msg = reply;
+      return ret < size ? ret : size;
+    }
+    ORVEX_LOG_ERR_AT(func, "[%s]Reply For Another Request Dropped (command %u, %d bytes)\n", name, reply.body.command,
+                     ret);
   }
-  return ret;
 }
 
 RegistryMessage TaskMessage(const TaskRecord* task) {
@@ -272,6 +328,9 @@ extern "C" int ResourceManagerLib_WaitTaskReady(const char* taskName, uint32_t t
       ORVEX_LOG_INFO("Get %s Ready State Timeout\n", taskName);
       return 2;
     }
+    // A short pause between rounds: without it the wait would keep the
+    // registry (and its lock) busy for the whole time-out.
+    usleep(kWaitRoundPauseMicros);
   }
 }
 

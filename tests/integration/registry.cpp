@@ -2,12 +2,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/msg.h>
 #include <sys/sem.h>
 #include <sys/shm.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -368,6 +370,172 @@ TEST(Notice, NeedsNoReplyAndLeavesTheServiceWorking) {
   EXPECT_EQ(ResourceManagerLib_PostNotice(), 0);
   TaskRecord t = MakeTask("AfterNotice");
   EXPECT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+}
+
+
+// ---- replies that belong to someone else -----------------------------------
+
+int RegistryQueue() { return msgget(REGISTRY_MSG_KEY, 0); }
+
+unsigned long QueuedOnRegistry() {
+  msqid_ds ds{};
+  return msgctl(RegistryQueue(), IPC_STAT, &ds) == 0 ? ds.msg_qnum : 999;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Replies of type 1 that no client will read: a task reply (228 bytes, longer
+// than a resource reply) and a resource reply for another name.
+void LeaveDeadClientsReplies() {
+  RegistryMessage task{};
+  task.type = REGISTRY_REPLY_TYPE;
+  task.body.command = REGISTRY_CMD_REGISTER_TASK;
+  strcpy(task.body.payload.task.name, "DeadClient");
+  ASSERT_EQ(msgsnd(RegistryQueue(), &task, REGISTRY_TASK_SIZE, 0), 0);
+  RegistryMessage resource{};
+  resource.type = REGISTRY_REPLY_TYPE;
+  resource.body.command = REGISTRY_CMD_GET;
+  strcpy(resource.body.payload.resource.name, "SEM_OTHER");
+  ASSERT_EQ(msgsnd(RegistryQueue(), &resource, REGISTRY_RESOURCE_SIZE, 0), 0);
+}
+
+// Requests of clients that died before reading the answer (they never took
+// the lock): the service answers them while the next client waits.
+constexpr int kRequestsInFlight = 40;
+void SendRequestsNobodyReads() {
+  for (int i = 0; i < kRequestsInFlight; ++i) {
+    RegistryMessage m{};
+    m.type = REGISTRY_REQUEST_TYPE;
+    m.body.command = REGISTRY_CMD_GET_TASK;
+    m.body.replyType = REGISTRY_REPLY_TYPE;
+    strcpy(m.body.payload.task.name, "Ghost");
+    ASSERT_EQ(msgsnd(RegistryQueue(), &m, REGISTRY_TASK_SIZE, 0), 0);
+  }
+}
+
+// Each request takes its own answer, whatever other replies are waiting on
+// the queue or arrive before it; none of those is left behind.
+TEST(StaleReplies, EachRequestTakesItsOwnAnswer) {
+  TaskRecord me = MakeTask("Survivor");
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&me), 0);
+  ResourceRecord sem = MakeResourceRecord(RESOURCE_SEM, "SEM_MINE", 1);
+  ASSERT_GT(ResourceManagerLib_Create(&me, &sem, nullptr, nullptr), 0);
+
+  struct Call {
+    const char* name;
+    std::function<bool()> run;  // true when the answer is this request's
+  } calls[] = {
+      {"resource get",
+       [&] {
+         ResourceRecord r = MakeResourceRecord(RESOURCE_SEM, "SEM_MINE", 0);
+         return ResourceManagerLib_Get(&me, &r) == REGISTRY_RESOURCE_SIZE && r.identifier == sem.identifier;
+       }},
+      {"task information",
+       [&] {
+         TaskRecord t = MakeTask("Survivor");
+         return ResourceManagerLib_GetTaskInfo("check", &t) == 0 && t.taskNumber == me.taskNumber;
+       }},
+  };
+  struct Leftover {
+    const char* name;
+    void (*leave)();
+    int dropped;  // replies that the call must drop
+  } leftovers[] = {
+      {"replies waiting on the queue", LeaveDeadClientsReplies, 2},
+      {"replies arriving while the call waits", SendRequestsNobodyReads, kRequestsInFlight},
+  };
+  for (const auto& call : calls) {
+    for (const auto& left : leftovers) {
+      SCOPED_TRACE(std::string(call.name) + ", " + left.name);
+      left.leave();
+      if (HasFatalFailure()) return;
+      const auto r = RunChild([&] { return call.run() ? 0 : 1; });
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Count(r.err, "]Stale Registry Reply Dropped") + Count(r.err, "]Reply For Another Request Dropped"),
+                static_cast<size_t>(left.dropped))
+          << r.err;
+      EXPECT_EQ(QueuedOnRegistry(), 0u);
+      EXPECT_EQ(RegistryLockValue(), 1);
+    }
+  }
+}
+
+// The registry stand-in's count of requests served.
+unsigned long long RegistryRequests() {
+  std::ifstream in("/tmp/simcam/registry.state");
+  std::string word;
+  unsigned long long n = 0;
+  in >> word >> n;
+  return word == "requests:" ? n : 0;
+}
+
+// A wait with a time-out asks the registry a few times per 10 ms at most
+// instead of keeping it busy for the whole wait.
+TEST(Tasks, WaitWithTimeOutPausesBetweenRounds) {
+  TaskRecord t = MakeTask("Sleeper");  // registered, never ready
+  ASSERT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
+  const unsigned long long before = RegistryRequests();
+  ASSERT_GT(before, 0u);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ResourceManagerLib_WaitTaskReady("Sleeper", 1), 2);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const unsigned long long asked = RegistryRequests() - before;
+  EXPECT_GE(asked, 2u);
+  EXPECT_LE(asked, static_cast<unsigned long long>(ms / 5 + 2)) << asked << " requests in " << ms << " ms";
+}
+
+// A task whose process has ended is no longer registered: its name can be
+// registered again, under a fresh number (process ids, and with them task
+// names, are reused).
+TEST(Tasks, TaskOfAnEndedProcessIsGone) {
+  const auto child = RunChild([] {
+    TaskRecord t = MakeTask("Mortal");
+    if (ResourceManagerLib_RegisterTask(&t) != 0) return 1;
+    printf("%u\n", t.taskNumber);
+    return 0;
+  });
+  ASSERT_EQ(child.status, 0) << child.err;
+  const unsigned before = static_cast<unsigned>(std::stoul(child.out));
+  TaskRecord asked = MakeTask("Mortal");
+  EXPECT_LT(ResourceManagerLib_GetTaskInfo("check", &asked), 0);
+  TaskRecord again = MakeTask("Mortal");
+  EXPECT_EQ(ResourceManagerLib_RegisterTask(&again), 0);
+  EXPECT_NE(again.taskNumber, before);
+  // Registered by a live process, it stays.
+  TaskRecord twice = MakeTask("Mortal");
+  EXPECT_EQ(ResourceManagerLib_RegisterTask(&twice), -2);
+  EXPECT_EQ(twice.taskNumber, again.taskNumber);
+
+  // A process that has ended but is not yet reaped has ended all the same.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t zombie = fork();
+  if (zombie == 0) {
+    TaskRecord t = MakeTask("Zombie");
+    const int ret = ResourceManagerLib_RegisterTask(&t);
+    const char c = ret == 0 ? 'y' : 'n';
+    (void)!write(fds[1], &c, 1);
+    _exit(0);
+  }
+  close(fds[1]);
+  char c = 0;
+  ASSERT_EQ(read(fds[0], &c, 1), 1);
+  close(fds[0]);
+  ASSERT_EQ(c, 'y');
+  for (int i = 0; i < 500; ++i) {  // until the child has ended
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == zombie)
+      break;
+    usleep(10000);
+  }
+  TaskRecord z = MakeTask("Zombie");
+  EXPECT_LT(ResourceManagerLib_GetTaskInfo("check", &z), 0);
+  waitpid(zombie, nullptr, 0);
 }
 
 }  // namespace
