@@ -39,10 +39,18 @@ enum ResourceKind {
  * for its own failures (registry not reachable, send or receive failed). */
 enum RegistryResult {
   REGISTRY_OK = 0,
-  REGISTRY_CLIENT_FAILED = -1,
+  /* The client's own failure; the camera's registry also answers it when it
+   * cannot create a resource. */
+  REGISTRY_FAILED = -1,
   /* The resource exists already, or the task is registered already: every
    * caller counts this as success. */
-  REGISTRY_ALREADY_EXISTS = -2
+  REGISTRY_ALREADY_EXISTS = -2,
+  /* The camera's registry: no such task or resource (a task whose process
+   * has ended counts as not registered). */
+  REGISTRY_NOT_FOUND = -3,
+  /* The camera's registry: a request too short for its command, or an
+   * unknown command. */
+  REGISTRY_BAD_REQUEST = -4
 };
 
 #define TASK_STATE_READY 1u

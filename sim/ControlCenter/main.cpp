@@ -160,13 +160,13 @@ class ControlCenter {
     strncpy(task_.version, "V1.0", sizeof task_.version - 1);
     strncpy(task_.description, "Configuration change stand-in", sizeof task_.description - 1);
     const int reg = ResourceManagerLib_RegisterTask(&task_);
-    if (reg < 0 && reg != -2) {
+    if (reg < 0 && reg != REGISTRY_ALREADY_EXISTS) {
       ORVEX_LOG_ERR("register failed (%d)\n", reg);
       return false;
     }
     ResourceRecord queue = orvex::MakeResourceRecord(RESOURCE_MSG, CONTROLCENTER_QUEUE_NAME);
     const int q = ResourceManagerLib_Create(&task_, &queue, nullptr, nullptr);
-    if (q < 0 && q != -2) {
+    if (q < 0 && q != REGISTRY_ALREADY_EXISTS) {
       ORVEX_LOG_ERR("queue creation failed (%d)\n", q);
       return false;
     }
@@ -180,7 +180,7 @@ class ControlCenter {
 
     ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, "ControlCenterReadySem", 1);
     const int r = ResourceManagerLib_Create(&task_, &ready, TakenCallback, nullptr);
-    if (r < 0 && r != -2) {
+    if (r < 0 && r != REGISTRY_ALREADY_EXISTS) {
       ORVEX_LOG_ERR("ready semaphore not available (%d)\n", r);
       return false;
     }

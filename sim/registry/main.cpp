@@ -48,10 +48,10 @@ namespace {
 constexpr uint32_t kFirstTaskNumber = 100;
 
 // Results the service sends for its own failures.
-constexpr int32_t kResultAlreadyExists = -2;
-constexpr int32_t kResultFailure = -1;
-constexpr int32_t kResultNotFound = -3;
-constexpr int32_t kResultBadRequest = -4;
+constexpr int32_t kResultAlreadyExists = REGISTRY_ALREADY_EXISTS;
+constexpr int32_t kResultFailure = REGISTRY_FAILED;
+constexpr int32_t kResultNotFound = REGISTRY_NOT_FOUND;
+constexpr int32_t kResultBadRequest = REGISTRY_BAD_REQUEST;
 
 // A process, told apart from a later one with the same id by its start time.
 struct Process {

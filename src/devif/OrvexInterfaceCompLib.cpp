@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "runtime/LockRecovery.h"
 #include "devif/ArgvTokenizer.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ResourceManagerLib.h"
@@ -193,14 +194,14 @@ int OrvexIF_VadadoVa_SendCommand(const char* command, int target) {
     ORVEX_LOG_ERR("%s not ready\n", ORVEXIF_SENDCOMMAND_SEM_NAME);
     return -1;
   }
-  if (P_Sem(SemIdentifier(), 0) != 0) return -1;
+  if (orvex::TakeLock(SemIdentifier(), 0, 0, "ORVEXIF_SENDCOMMAND_SEM") != 0) return -1;
   ORVEX_LOG_INFO("pCmdStr=[%s] %d\n", command, static_cast<int>(strlen(command)));
   if (g_observer != nullptr) g_observer(g_observer_context, command, target);
   argv_tokenize(command);
   const Sender sender = SenderOf(target);
   const int ret = sender != nullptr ? sender(g_argc, g_argv) : -1;
   fflush(stdout);
-  V_Sem(SemIdentifier(), 0);
+  orvex::GiveLock(SemIdentifier(), 0);
   return ret;
 }
 

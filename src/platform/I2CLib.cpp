@@ -11,6 +11,7 @@
 #include <string>
 
 #include "common/Log.h"
+#include "runtime/LockRecovery.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "port/I2c.h"
@@ -146,13 +147,13 @@ int I2CLib_GetControlSem(void) {
 int I2CLib_TakeControl(void) {
   const int id = I2CLib_GetControlSem();
   if (id < 0) return -1;
-  return P_Sem(id, 0);
+  return orvex::TakeLock(id, 0, 0, "I2CLib control");
 }
 
 int I2CLib_ReleaseControl(void) {
   const int id = I2CLib_GetControlSem();
   if (id < 0) return -1;
-  return V_Sem(id, 0);
+  return orvex::GiveLock(id, 0);
 }
 
 }  // extern "C"

@@ -38,10 +38,10 @@ int InitSemCallback(ResourceRecord* record, void*) {
   return 0;
 }
 
-// Creates one resource; an existing one (-2) is as good as a new one.
+// Creates one resource; an existing one (REGISTRY_ALREADY_EXISTS) is as good as a new one.
 int CreateOne(ResourceRecord& record, ResourceCreateCallback callback) {
   const int rc = ResourceManagerLib_Create(&g_state.owner, &record, callback, nullptr);
-  if (rc < 0 && rc != -2) return rc;
+  if (rc < 0 && rc != REGISTRY_ALREADY_EXISTS) return rc;
   return 0;
 }
 

@@ -248,13 +248,13 @@ extern "C" int ResourceManagerLib_Create(TaskRecord* owner, ResourceRecord* reso
   RegistryMessage msg = ResourceMessage(resource);
   if (Exchange(msg, REGISTRY_CMD_CREATE, REGISTRY_RESOURCE_SIZE, __func__, resource->name) < 0) return -1;
   const int result = msg.body.result;
-  if (result != 0 && result != -2) return result;
+  if (result != 0 && result != REGISTRY_ALREADY_EXISTS) return result;
 
   ResourceRecord created = msg.body.payload.resource;
   if (AttachLocal(&created) != 0) return -1;
-  if (result == -2) {
+  if (result == REGISTRY_ALREADY_EXISTS) {
     *resource = created;
-    return -2;
+    return REGISTRY_ALREADY_EXISTS;
   }
   if (callback != nullptr) {
     const int cb = callback(&created, argument);

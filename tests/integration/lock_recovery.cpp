@@ -233,13 +233,23 @@ TEST_F(LockRecovery, HandOverReleasesTheConfigurationLockBeforeItsLogEntry) {
   ASSERT_TRUE(poster.ready());
   fflush(stdout);
   fflush(stderr);
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
   const pid_t batch = fork();
   if (batch == 0) {
     alarm(orvex::test::kHangGuardSeconds);
-    const bool ok = ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_lockConfigSettingEx(1000) == 0 &&
-                    ShmFunc_setConfigValue("network", "mtu", "1300", 0) == 0 && ShmFunc_startProcess() == 0;
+    close(locked[0]);
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0 || ShmFunc_lockConfigSettingEx(1000) != 0) _exit(1);
+    // The next client starts only once this batch holds the lock.
+    if (write(locked[1], "L", 1) != 1) _exit(1);
+    close(locked[1]);
+    const bool ok = ShmFunc_setConfigValue("network", "mtu", "1300", 0) == 0 && ShmFunc_startProcess() == 0;
     _exit(ok ? 0 : 1);
   }
+  close(locked[1]);
+  char mark = 0;
+  ASSERT_EQ(read(locked[0], &mark, 1), 1) << "the batch never took the lock";
+  close(locked[0]);
   // Waits without limit: the lock comes back as soon as the batch's reply is
   // in, while its log entry still waits.
   const auto next = RunGuarded([] {
