@@ -71,6 +71,10 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
     set_tests_properties(shell_scripts_stdout PROPERTIES TIMEOUT 600)
   endif()
   add_test(NAME shell_exports COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/exports.sh $<TARGET_FILE:orvex>)
+  # A bounded soak run: clients, boot environment writers and ControlCenter
+  # killed at random for 20 s (sim/soak runs it for longer).
+  add_test(NAME soak_bounded COMMAND ${CMAKE_SOURCE_DIR}/sim/soak --build ${CMAKE_BINARY_DIR} --seconds 20)
+  set_tests_properties(soak_bounded PROPERTIES TIMEOUT 300)
   add_test(NAME shell_sandbox COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/sandbox.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(shell_sandbox PROPERTIES TIMEOUT 300)
 endif()

@@ -42,9 +42,13 @@
 // newer reply is never taken.
 //
 // Its task number is kept in the task file (default
-// /tmp/simcam/ControlCenter.task). A ControlCenter started again registers
-// under a fresh number and removes the requests still queued for the number
-// of the one before (their requesters see the number change and give up).
+// /tmp/simcam/ControlCenter.task), with the numbers of the ControlCenters
+// before it and the addressees of replies not yet known to be collected. A
+// ControlCenter started again registers under a fresh number, removes the
+// requests still queued for earlier numbers (their requesters see the number
+// change and give up; it does so again before every reply, for requesters
+// that sent to an earlier number and died), and watches the replies its
+// predecessor left as if it had sent them itself.
 // On SIGTERM or SIGINT it unregisters its task.
 //
 // Every request is recorded as one line in the requests file (default
@@ -134,28 +138,46 @@ Steering ReadSteering(const char* path) {
   return s;
 }
 
-// Task number kept by an earlier ControlCenter, 0 for none.
-uint32_t ReadTaskNumber(const char* path) {
+// What a ControlCenter leaves for the next one: its task number, the
+// numbers before it, and the addressees of its replies still watched.
+struct TaskFile {
+  uint32_t number = 0;
+  std::vector<uint32_t> earlier;
+  std::vector<long> watched;
+};
+constexpr size_t kEarlierKept = 16;
+
+TaskFile ReadTaskFile(const char* path) {
+  TaskFile t;
   FILE* f = fopen(path, "r");
-  if (f == nullptr) return 0;
+  if (f == nullptr) return t;
+  char word[16];
+  long value = 0;
   unsigned number = 0;
-  if (fscanf(f, "%u", &number) != 1) number = 0;
+  if (fscanf(f, "%u", &number) == 1) t.number = number;
+  while (fscanf(f, "%15s %ld", word, &value) == 2) {
+    if (strcmp(word, "earlier") == 0) t.earlier.push_back(static_cast<uint32_t>(value));
+    if (strcmp(word, "reply") == 0) t.watched.push_back(value);
+  }
   fclose(f);
-  return number;
+  return t;
 }
 
-void WriteTaskNumber(const char* path, uint32_t number) {
+void WriteTaskFile(const char* path, const TaskFile& t) {
   const std::string tmp = std::string(path) + ".new";
   FILE* f = fopen(tmp.c_str(), "w");
   if (f == nullptr) return;
-  fprintf(f, "%u\n", number);
+  fprintf(f, "%u\n", t.number);
+  for (uint32_t e : t.earlier) fprintf(f, "earlier %u\n", e);
+  for (long w : t.watched) fprintf(f, "reply %ld\n", w);
   if (fclose(f) == 0) rename(tmp.c_str(), path);
 }
 
 class ControlCenter {
  public:
   bool Start(const char* taskFile) {
-    const uint32_t earlier = ReadTaskNumber(taskFile);
+    taskFile_ = taskFile;
+    const TaskFile before = ReadTaskFile(taskFile);
     strncpy(task_.name, "ControlCenter", sizeof task_.name - 1);
     strncpy(task_.version, "V1.0", sizeof task_.version - 1);
     strncpy(task_.description, "Configuration change stand-in", sizeof task_.description - 1);
@@ -172,11 +194,14 @@ class ControlCenter {
     }
     queue_ = static_cast<int>(queue.identifier);
     // Requests left for an earlier ControlCenter would never be served.
-    if (earlier != 0 && earlier != task_.taskNumber) {
-      const int dropped = Drain(static_cast<long>(earlier));
-      ORVEX_LOG_INFO("earlier task number %u: %d request(s) dropped\n", earlier, dropped);
-    }
-    WriteTaskNumber(taskFile, task_.taskNumber);
+    earlier_ = before.earlier;
+    if (before.number != 0 && before.number != task_.taskNumber) earlier_.push_back(before.number);
+    if (earlier_.size() > kEarlierKept) earlier_.erase(earlier_.begin(), earlier_.end() - kEarlierKept);
+    DrainEarlierNumbers();
+    // The predecessor's replies are watched as if they had just been sent.
+    for (long w : before.watched)
+      if (w != static_cast<long>(task_.taskNumber)) lastReply_[w] = Clock::now();
+    SaveTaskFile();
 
     ResourceRecord ready = orvex::MakeResourceRecord(RESOURCE_SEM, "ControlCenterReadySem", 1);
     const int r = ResourceManagerLib_Create(&task_, &ready, TakenCallback, nullptr);
@@ -275,6 +300,24 @@ class ControlCenter {
       Send(&ext, extBytes);
     }
     lastReply_[type] = Clock::now();
+    SaveTaskFile();
+    DrainEarlierNumbers();
+  }
+
+  void DrainEarlierNumbers() {
+    for (uint32_t e : earlier_) {
+      if (e == task_.taskNumber) continue;
+      const int dropped = Drain(static_cast<long>(e));
+      if (dropped > 0) ORVEX_LOG_INFO("earlier task number %u: %d request(s) dropped\n", e, dropped);
+    }
+  }
+
+  void SaveTaskFile() const {
+    TaskFile t;
+    t.number = task_.taskNumber;
+    t.earlier = earlier_;
+    for (const auto& [type, when] : lastReply_) t.watched.push_back(type);
+    WriteTaskFile(taskFile_, t);
   }
 
   // Removes every message of `type`; returns how many there were.
@@ -303,6 +346,7 @@ class ControlCenter {
       const int removed = Drain(it->first);
       if (removed > 0) ORVEX_LOG_INFO("%d uncollected message(s) of type %ld removed\n", removed, it->first);
       it = lastReply_.erase(it);
+      SaveTaskFile();
     }
   }
 
@@ -400,6 +444,8 @@ class ControlCenter {
   size_t capacity_ = 0;
   int unsavedBatches_ = 0;
   std::map<long, Clock::time_point> lastReply_;  // time of the latest reply per addressee
+  std::vector<uint32_t> earlier_;                // task numbers of the ControlCenters before this one
+  const char* taskFile_ = nullptr;
   Clock::time_point firstUnsaved_{};
   Clock::time_point lastBatch_{};
 };

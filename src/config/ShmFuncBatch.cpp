@@ -241,15 +241,19 @@ WaitEnd PollReceive(ControlCenterWatch& watch, const char* func, long type, void
   }
 }
 
-// ControlCenter's task number; asked again when it was not known at set-up
-// (ControlCenter may have registered later) or was found gone since. 0 when
-// it is still unknown.
+// ControlCenter's task number, asked of the registry before every hand-over:
+// a ControlCenter started again since the last batch serves under a new
+// number, and one that has ended is no longer registered. When the registry
+// cannot be reached the number known before is kept. 0 when unknown.
 uint32_t ControlCenterType() {
   auto& st = Module();
-  if (st.controlCenter.taskNumber == 0) {
-    TaskRecord cc{};
-    strncpy(cc.name, "ControlCenter", sizeof cc.name - 1);
-    if (ResourceManagerLib_GetTaskInfo("ControlCenter", &cc) == 0) st.controlCenter = cc;
+  TaskRecord cc{};
+  strncpy(cc.name, "ControlCenter", sizeof cc.name - 1);
+  const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
+  if (ret == REGISTRY_OK) {
+    st.controlCenter = cc;
+  } else if (ret != REGISTRY_FAILED) {
+    st.controlCenter.taskNumber = 0;  // not registered (any more)
   }
   return st.controlCenter.taskNumber;
 }

@@ -286,4 +286,58 @@ TEST_F(ControlCenterLifecycle, UncollectedRepliesAreRemoved) {
   EXPECT_TRUE(WaitUntil([&] { return QueueState().msg_qnum == 0; }, 20));
 }
 
+// A process that keeps running across a ControlCenter restart: its next batch
+// reaches the new ControlCenter at once, not the old number.
+TEST_F(ControlCenterLifecycle, BatchAfterARestartGoesToTheNewControlCenter) {
+  ASSERT_EQ(ShmFunc_initConfigShareMemory(nullptr), 0);
+  ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+  ASSERT_EQ(ShmFunc_setConfigValue("net", "port", "8083", 0), 0);
+  ASSERT_EQ(ShmFunc_startProcess(), 0);
+
+  const pid_t cc = ControlCenterPid();
+  ASSERT_GT(cc, 0);
+  ASSERT_EQ(kill(cc, SIGKILL), 0);
+  ASSERT_TRUE(WaitUntil([&] { return Ended(cc); }, 10));
+  StartControlCenterAgain();
+
+  ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+  ASSERT_EQ(ShmFunc_setConfigValue("net", "name", "next", 0), 0);
+  EXPECT_EQ(ShmFunc_startProcess(), 0);
+  EXPECT_STREQ(cfg_.records[2].value, "next");
+  EXPECT_EQ(LockValue(), 1);
+}
+
+// What a killed ControlCenter leaves on the queue is cleared by the next one:
+// its reply that nobody collected, and a request that a requester which then
+// died sent to the old number after the restart.
+TEST_F(ControlCenterLifecycle, LeftOversOfAKilledControlCenterAreCleared) {
+  const uint32_t before = ControlCenterNumber();
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(WriteFile(kControl, "delay-ms 300\n"));
+  SendRequest(before, 434343);  // answered after 300 ms; its requester is gone
+  const pid_t cc = ControlCenterPid();
+  ASSERT_GT(cc, 0);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const msqid_ds ds = QueueState();
+        return ds.msg_qnum == 1 && ds.msg_lspid == cc;  // the reply is out
+      },
+      10));
+  ASSERT_EQ(kill(cc, SIGKILL), 0);  // before its grace time ran out
+  ASSERT_TRUE(WaitUntil([&] { return Ended(cc); }, 10));
+  unlink(kControl);
+  StartControlCenterAgain();
+  SendRequest(before, 0);  // to the old number, after the restart
+  EXPECT_EQ(QueueState().msg_qnum, 2u);
+
+  // The next batch clears the late request; the grace time, the reply.
+  ASSERT_EQ(ShmFunc_initConfigShareMemory(nullptr), 0);
+  ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+  ASSERT_EQ(ShmFunc_setConfigValue("net", "port", "8084", 0), 0);
+  ASSERT_EQ(ShmFunc_startProcess(), 0);
+  ControlCenterRequest late{};
+  EXPECT_EQ(msgrcv(Queue(), &late, sizeof late.body, static_cast<long>(before), IPC_NOWAIT), -1);
+  EXPECT_TRUE(WaitUntil([&] { return QueueState().msg_qnum == 0; }, 20));
+}
+
 }  // namespace

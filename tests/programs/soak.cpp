@@ -1,0 +1,450 @@
+// soak: runs the camera's processes against one another for a while and
+// kills them at random moments, then checks that the camera is whole.
+//
+//   soak [--seconds N] [--seed S]      (inside the simulated camera, with
+//                                       ControlCenter and Syslog running)
+//
+// Four clients change configuration values in batches (two wait for the lock
+// without limit, two with a time-out), post log records and ask the registry
+// about ControlCenter; two processes save the boot environment while a third
+// reloads it read-only. Clients and boot environment writers are killed with
+// SIGKILL at random moments (inside a batch, a registry exchange or a log
+// post, as chance has it) and started again; ControlCenter is killed and
+// started again now and then. Afterwards:
+//   - every change a client was told succeeded is applied (or overwritten by
+//     a later attempt of the same client),
+//   - no lock is taken and no queue holds a message,
+//   - no IPC object was left behind,
+//   - every read of the boot environment found a valid copy with the seeded
+//     serial number, and each writer's last saved value is on flash.
+// Prints the figures and exits 0 when every check holds, 1 otherwise.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/msg.h>
+#include <sys/sem.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "orvex/BootEnv.h"
+#include "orvex/ResourceManagerLib.h"
+#include "orvex/ShmFunc.h"
+#include "orvex/SysLogLib.h"
+#include "runtime/LockRecovery.h"
+#include "runtime/RegistryRecords.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kDir = "/tmp/soak";
+constexpr const char* kSerial = "SOAK20261213";
+
+struct Item {
+  const char* section;
+  const char* item;
+};
+// One item per client, so that each client's last word can be checked.
+constexpr Item kItems[] = {
+    {"system", "location"}, {"system", "contact"}, {"system", "loginmsg"}, {"system", "loginfailmsg"}};
+constexpr int kClients = 4;
+constexpr int kWriters = 2;
+
+volatile sig_atomic_t g_stop = 0;
+void OnTerm(int) { g_stop = 1; }
+
+long MsSince(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// Appends one line to a worker's log with a single write, so that a kill
+// never leaves half a line behind.
+void LogLine(const std::string& path, const std::string& line) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  if (write(fd, text.data(), text.size()) < 0) perror("soak: log");
+  close(fd);
+}
+
+std::vector<std::vector<std::string>> ReadLog(const std::string& path) {
+  std::vector<std::vector<std::string>> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    std::string word;
+    while (words >> word) w.push_back(word);
+    if (!w.empty()) lines.push_back(w);
+  }
+  return lines;
+}
+
+std::string ClientLog(int id) { return std::string(kDir) + "/client" + std::to_string(id) + ".log"; }
+std::string WriterLog(int id) { return std::string(kDir) + "/writer" + std::to_string(id) + ".log"; }
+std::string CheckerLog() { return std::string(kDir) + "/checker.log"; }
+
+// ---- the workers -------------------------------------------------------------
+
+int Client(int id) {
+  signal(SIGTERM, OnTerm);
+  if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 1;
+  const Item& it = kItems[id];
+  const int timeout = id < 2 ? 0 : 3000;
+  for (int n = 0; !g_stop; ++n) {
+    const std::string value = "c" + std::to_string(id) + "-" + std::to_string(getpid()) + "-" + std::to_string(n);
+    LogLine(ClientLog(id), "try " + value);
+    const auto start = Clock::now();
+    if (ShmFunc_lockConfigSettingEx(timeout) != 0) {
+      LogLine(ClientLog(id), "busy " + value);
+      continue;
+    }
+    const long waited = MsSince(start);
+    int rc = ShmFunc_setConfigValue(it.section, it.item, value.c_str(), 0);
+    if (rc == 0) {
+      rc = ShmFunc_startProcess();
+    } else {
+      ShmFunc_resetConfigLock();
+    }
+    LogLine(ClientLog(id), (rc == 0 ? "ok " : "fail ") + value + " " + std::to_string(waited) + " " +
+                               std::to_string(rc));
+    SysLogLib_SendLog("soak", nullptr, nullptr, 6, 1, value.c_str());
+    TaskRecord cc = orvex::MakeTaskRecord("ControlCenter");
+    ResourceManagerLib_GetTaskInfo("soak", &cc);
+  }
+  ShmFunc_endConfigShareMemory();
+  return 0;
+}
+
+int Writer(int id) {
+  signal(SIGTERM, OnTerm);
+  const std::string name = "soak_b" + std::to_string(id);
+  for (int n = 0; !g_stop; ++n) {
+    const std::string value = std::to_string(getpid()) + "-" + std::to_string(n);
+    LogLine(WriterLog(id), "try " + value);
+    if (BootEnv_Set(name.c_str(), value.c_str()) != 0) {
+      LogLine(WriterLog(id), "setfail " + value);
+      continue;
+    }
+    LogLine(WriterLog(id), (BootEnv_Save() == 0 ? "ok " : "fail ") + value);
+    usleep(20000);
+  }
+  return 0;
+}
+
+// Reads the boot environment from flash in a fresh process, as a booting
+// camera would (orvexenv print): the values of `names`, or false when no
+// valid copy was found or a name is absent.
+bool FreshRead(const std::vector<std::string>& names, std::vector<std::string>& values) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv = {const_cast<char*>("orvexenv"), const_cast<char*>("print")};
+    for (const std::string& n : names) argv.push_back(const_cast<char*>(n.c_str()));
+    argv.push_back(nullptr);
+    execvp("orvexenv", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return false;
+  values.clear();
+  std::istringstream lines(text);
+  std::string line;
+  for (const std::string& name : names) {
+    if (!std::getline(lines, line) || line.rfind(name + "=", 0) != 0) return false;
+    values.push_back(line.substr(name.size() + 1));
+  }
+  return true;
+}
+
+int Checker() {
+  signal(SIGTERM, OnTerm);
+  long loads = 0, bad = 0;
+  std::vector<std::string> values;
+  while (!g_stop) {
+    const bool ok = FreshRead({"ser_num"}, values) && values[0] == kSerial;
+    ++loads;
+    if (!ok) ++bad;
+    usleep(5000);
+  }
+  LogLine(CheckerLog(), "loads " + std::to_string(loads) + " bad " + std::to_string(bad));
+  return 0;
+}
+
+pid_t Spawn(int (*body)(int), int id) {
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The workers' own library lines would drown the report.
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    _exit(body(id));
+  }
+  return pid;
+}
+
+int CheckerBody(int) { return Checker(); }
+
+// ---- the driver ------------------------------------------------------------------
+
+int RunProgram(const char* prog) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execlp(prog, prog, nullptr);
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+// The process that registered ControlCenter, as the registry stand-in lists it.
+pid_t ControlCenterPid() {
+  std::ifstream in("/tmp/simcam/registry.state");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, field;
+    words >> name;
+    if (name != "ControlCenter") continue;
+    while (words >> field)
+      if (field.rfind("pid=", 0) == 0) return static_cast<pid_t>(std::stol(field.substr(4)));
+  }
+  return 0;
+}
+
+pid_t StartControlCenter(int generation) {
+  const std::string ready = "/run/ControlCenter.soak" + std::to_string(generation) + ".ready";
+  unlink(ready.c_str());
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int log = open("/tmp/simcam/ControlCenter.soak.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execlp("ControlCenter", "ControlCenter", "--ready-file", ready.c_str(), nullptr);
+    _exit(127);
+  }
+  for (int i = 0; i < 1000 && access(ready.c_str(), F_OK) != 0; ++i) usleep(10000);
+  return pid;
+}
+
+int IpcObjects() {
+  int n = 0;
+  for (const char* f : {"/proc/sysvipc/sem", "/proc/sysvipc/msg", "/proc/sysvipc/shm"}) {
+    std::ifstream in(f);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) ++n;
+  }
+  return n;
+}
+
+int Identifier(uint32_t kind, const char* name) {
+  TaskRecord me = orvex::MakeTaskRecord("soak");
+  ResourceRecord r = orvex::MakeResourceRecord(kind, name);
+  return ResourceManagerLib_Get(&me, &r) > 0 ? static_cast<int>(r.identifier) : -1;
+}
+
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+  printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  if (!ok) ++failures;
+}
+
+// A worker's last word: the value it was last told was applied must be the
+// current one, unless a later attempt of the same worker replaced it.
+bool LastWordHolds(const std::vector<std::vector<std::string>>& log, const std::string& current, bool& anyOk) {
+  size_t lastOk = log.size();
+  for (size_t i = 0; i < log.size(); ++i)
+    if (log[i][0] == "ok" && log[i].size() > 1) lastOk = i;
+  anyOk = lastOk != log.size();
+  if (!anyOk) return true;
+  if (log[lastOk][1] == current) return true;
+  for (size_t i = lastOk + 1; i < log.size(); ++i)
+    if (log[i].size() > 1 && log[i][1] == current) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 120;
+  unsigned seed = static_cast<unsigned>(time(nullptr));
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (strcmp(argv[i], "--seconds") == 0) seconds = atoi(argv[i + 1]);
+    if (strcmp(argv[i], "--seed") == 0) seed = static_cast<unsigned>(strtoul(argv[i + 1], nullptr, 10));
+  }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  printf("soak: %d s, seed %u\n", seconds, seed);
+  std::mt19937 rng(seed);
+  mkdir(kDir, 0755);
+
+  if (RunProgram("OrvexLoader") != 1) {
+    printf("FAIL the loader did not boot\n");
+    return 1;
+  }
+  // The seeded identity every read of the boot environment must find.
+  if (BootEnv_SetSerialNumber(kSerial) != 0 && BootEnv_SetSerialNumber(kSerial) != 0) return 1;
+  if (BootEnv_Save() != 0) {
+    printf("FAIL seeding the boot environment\n");
+    return 1;
+  }
+  if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 1;
+  // Every named resource exists once a batch and a log post went through.
+  if (ShmFunc_lockConfigSettingEx(3000) != 0 || ShmFunc_setConfigValue("system", "location", "soak", 0) != 0 ||
+      ShmFunc_startProcess() != 0) {
+    printf("FAIL a first batch did not go through\n");
+    return 1;
+  }
+  SysLogLib_SendLog("soak", nullptr, nullptr, 6, 1, "soak starts");
+  const int ipcBefore = IpcObjects();
+
+  std::vector<pid_t> clients(kClients), writers(kWriters);
+  for (int i = 0; i < kClients; ++i) clients[i] = Spawn(Client, i);
+  for (int i = 0; i < kWriters; ++i) writers[i] = Spawn(Writer, i);
+  const pid_t checker = Spawn(CheckerBody, 0);
+
+  long clientKills = 0, writerKills = 0, restarts = 0;
+  pid_t ownControlCenter = 0;
+  const auto start = Clock::now();
+  auto nextRestart = start + std::chrono::seconds(std::max(5, seconds / 4));
+  while (MsSince(start) < seconds * 1000L) {
+    usleep(std::uniform_int_distribution<int>(30000, 300000)(rng));
+    const int pick = std::uniform_int_distribution<int>(0, kClients + kWriters - 1)(rng);
+    // Writers die less often: a save is a long exchange with the flash.
+    if (pick >= kClients && std::uniform_int_distribution<int>(0, 3)(rng) != 0) continue;
+    std::vector<pid_t>& group = pick < kClients ? clients : writers;
+    const int id = pick < kClients ? pick : pick - kClients;
+    kill(group[id], SIGKILL);
+    waitpid(group[id], nullptr, 0);
+    group[id] = pick < kClients ? Spawn(Client, id) : Spawn(Writer, id);
+    ++(pick < kClients ? clientKills : writerKills);
+
+    if (Clock::now() >= nextRestart) {
+      const pid_t cc = ControlCenterPid();
+      if (cc > 0) {
+        kill(cc, SIGKILL);
+        if (cc == ownControlCenter) waitpid(cc, nullptr, 0);
+        for (int i = 0; i < 200 && !orvex::ProcessGone(cc); ++i) usleep(10000);
+        ownControlCenter = StartControlCenter(static_cast<int>(restarts));
+        ++restarts;
+      }
+      nextRestart = Clock::now() + std::chrono::seconds(std::max(5, seconds / 4));
+    }
+  }
+
+  // A quiet end: every worker finishes its step, then the stand-ins drain.
+  for (pid_t p : clients) kill(p, SIGTERM);
+  for (pid_t p : writers) kill(p, SIGTERM);
+  kill(checker, SIGTERM);
+  for (pid_t p : clients) waitpid(p, nullptr, 0);
+  for (pid_t p : writers) waitpid(p, nullptr, 0);
+  waitpid(checker, nullptr, 0);
+  const std::string lastValue0 = ShmFunc_getConfigValue(kItems[0].section, kItems[0].item, 0, "");
+  // One more change, as the camera's next user would make: ControlCenter
+  // serves it (and clears what dead requesters left), then gets time to drop
+  // replies that were never collected (3 s).
+  const bool lastBatch = ShmFunc_lockConfigSettingEx(0) == 0 &&
+                         ShmFunc_setConfigValue("system", "location", "soak done", 0) == 0 && ShmFunc_startProcess() == 0;
+  sleep(4);
+
+  printf("\n");
+  Check(lastBatch, "a change after the soak goes through");
+  long batchesOk = 0, batchesFailed = 0, busy = 0, longestWait = 0;
+  for (int i = 0; i < kClients; ++i) {
+    const auto log = ReadLog(ClientLog(i));
+    for (const auto& w : log) {
+      if (w[0] == "ok") ++batchesOk;
+      if (w[0] == "fail") ++batchesFailed;
+      if (w[0] == "busy") ++busy;
+      if ((w[0] == "ok" || w[0] == "fail") && w.size() > 2) longestWait = std::max(longestWait, atol(w[2].c_str()));
+    }
+    bool anyOk = false;
+    const char* current = ShmFunc_getConfigValue(kItems[i].section, kItems[i].item, 0, "");
+    if (i == 0) current = lastValue0.c_str();
+    const bool holds = LastWordHolds(log, current, anyOk);
+    Check(holds && anyOk, std::string("client ") + std::to_string(i) + ": the last change it was told of is applied (" +
+                              kItems[i].section + "." + kItems[i].item + "=" + current + ")");
+  }
+
+  Check(semctl(Identifier(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME), 0, GETVAL) == 1, "the configuration lock is free");
+  Check(semctl(semget(REGISTRY_SEM_KEY, 1, 0), 0, GETVAL) == 1, "the registry lock is free");
+  for (const char* sem : {"SysLogControlSem", "SysLogFileControlSem"})
+    Check(semctl(Identifier(RESOURCE_SEM, sem), 0, GETVAL) == 1, std::string(sem) + " is free");
+  // Syslog drains its queue on its own; give it a moment.
+  for (int i = 0; i < 100; ++i) {
+    msqid_ds ds{};
+    if (msgctl(Identifier(RESOURCE_MSG, "SysLogAppMsg"), IPC_STAT, &ds) == 0 && ds.msg_qnum == 0) break;
+    usleep(50000);
+  }
+  for (const auto& [what, id] :
+       {std::pair<std::string, int>{"ControlCenterControlQueue", Identifier(RESOURCE_MSG, "ControlCenterControlQueue")},
+        {"SysLogAppMsg", Identifier(RESOURCE_MSG, "SysLogAppMsg")},
+        {"the registry queue", msgget(REGISTRY_MSG_KEY, 0)}}) {
+    msqid_ds ds{};
+    const bool empty = msgctl(id, IPC_STAT, &ds) == 0 && ds.msg_qnum == 0;
+    Check(empty, what + " holds no message (" + std::to_string(ds.msg_qnum) + ")");
+  }
+  const int ipcAfter = IpcObjects();
+  Check(ipcAfter == ipcBefore,
+        "no IPC object left behind (" + std::to_string(ipcBefore) + " before, " + std::to_string(ipcAfter) + " after)");
+
+  long saves = 0;
+  std::vector<std::string> env;
+  const bool loaded = FreshRead({"ser_num", "soak_b0", "soak_b1"}, env);
+  Check(loaded && env[0] == kSerial, "the boot environment has a valid copy with the seeded identity");
+  for (int i = 0; i < kWriters && loaded; ++i) {
+    const auto log = ReadLog(WriterLog(i));
+    for (const auto& w : log) saves += w[0] == "ok";
+    const std::string& value = env[1 + i];
+    bool anyOk = false;
+    Check(LastWordHolds(log, value, anyOk) && anyOk,
+          "writer " + std::to_string(i) + ": its last saved value is on flash (" + value + ")");
+  }
+  const auto checker_log = ReadLog(CheckerLog());
+  const bool checked = !checker_log.empty() && checker_log.back().size() == 4 && checker_log.back()[3] == "0";
+  Check(checked, "every read of the boot environment found the seeded identity (" +
+                     (checker_log.empty() ? std::string("no report") : checker_log.back()[1] + " reads, " +
+                                                                            checker_log.back()[3] + " bad") +
+                     ")");
+
+  printf("\nbatches: %ld applied, %ld failed, %ld lock busy; kills: %ld clients, %ld boot environment writers; "
+         "ControlCenter restarts: %ld; boot environment saves: %ld; longest lock wait: %ld ms\n",
+         batchesOk, batchesFailed, busy, clientKills, writerKills, restarts, saves, longestWait);
+  printf("soak: %s\n", failures == 0 ? "passed" : "FAILED");
+  if (ownControlCenter > 0) {
+    kill(ownControlCenter, SIGTERM);
+    waitpid(ownControlCenter, nullptr, 0);
+  }
+  return failures == 0 ? 0 : 1;
+}
