@@ -203,8 +203,10 @@ class ControlCenterWatch {
     auto& st = Module();
     TaskRecord cc = orvex::MakeTaskRecord("ControlCenter");
     const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
-    if (ret == 0 && cc.taskNumber == servedBy_) return true;
-    if (ret != 0) {
+    if (ret == REGISTRY_OK && cc.taskNumber == servedBy_) return true;
+    // A registry that cannot be reached says nothing about ControlCenter.
+    if (ret == REGISTRY_FAILED) return true;
+    if (ret != REGISTRY_OK) {
       ORVEX_LOG_ERR_AT(func, "ControlCenter Task %u Gone (%d)\n", servedBy_, ret);
       st.controlCenter.taskNumber = 0;  // asked again by the next hand-over
       return false;

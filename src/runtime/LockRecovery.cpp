@@ -34,6 +34,8 @@ constexpr const char* kRecoveryLockFile = "/tmp/.orvex-lock-recovery";
 // given back but still entered. An entry belongs to the process that made it:
 // a child created by fork inherits the table but none of the locks.
 
+// `used`: 0 free, 1 a lock is entered, 2 being entered (threads of one
+// process claim a free entry atomically).
 struct HeldLock {
   volatile sig_atomic_t used;
   int id;
@@ -64,7 +66,7 @@ class SignalsBlocked {
 HeldLock* FindHeld(int id, int semnum) {
   const pid_t me = getpid();
   for (auto& h : g_held) {
-    if (h.used && h.owner == me && h.id == id && h.semnum == semnum) return &h;
+    if (h.used == 1 && h.owner == me && h.id == id && h.semnum == semnum) return &h;
   }
   return nullptr;
 }
@@ -72,19 +74,22 @@ HeldLock* FindHeld(int id, int semnum) {
 void Remember(int id, int semnum, const char* name, LockAction abandon) {
   const pid_t me = getpid();
   for (auto& h : g_held) {
-    if (h.used && h.owner == me) continue;
+    // An entry of another process (inherited through fork) is free here.
+    sig_atomic_t seen = h.used;
+    if (seen != 0 && h.owner == me) continue;
+    if (!__atomic_compare_exchange_n(&h.used, &seen, 2, false, __ATOMIC_ACQ_REL, __ATOMIC_RELAXED)) continue;
     h.id = id;
     h.semnum = semnum;
     h.owner = me;
     h.abandon = abandon;
-    h.used = 1;
+    __atomic_store_n(&h.used, 1, __ATOMIC_RELEASE);
     return;
   }
   ORVEX_LOG_ERR("Lock %s taken but not tracked: %d locks held already\n", name, kMaxHeld);
 }
 
 void Forget(int id, int semnum) {
-  if (HeldLock* h = FindHeld(id, semnum)) h->used = 0;
+  if (HeldLock* h = FindHeld(id, semnum)) __atomic_store_n(&h->used, 0, __ATOMIC_RELEASE);
 }
 
 // One take attempt: waits at most `sliceMs` (0: does not wait). Signals are
@@ -129,7 +134,7 @@ pid_t DeadHolder(int id, int semnum) {
 // when it did.
 bool RecoverDeadHolder(int id, int semnum, const char* name, LockAction repair) {
   if (DeadHolder(id, semnum) == 0) return false;
-  const int fd = open(kRecoveryLockFile, O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open(kRecoveryLockFile, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     const int err = errno;
     ORVEX_LOG_ERR("Lock %s: %s cannot be opened (%d %s), its dead holder is not recovered\n", name,
@@ -225,7 +230,7 @@ int ReleaseHeldLocks() {
   const pid_t me = getpid();
   int released = 0;
   for (auto& h : g_held) {
-    if (!h.used || h.owner != me) continue;
+    if (h.used != 1 || h.owner != me) continue;
     if (h.abandon != nullptr) h.abandon();
     sembuf op{};
     op.sem_num = static_cast<unsigned short>(h.semnum);

@@ -80,9 +80,11 @@ const char* SubjectName(const RegistryMessageBody& body) {
 }
 
 // True when `reply` answers `request`: the service repeats the command and
-// the record it was sent, and a whole reply is at least the request's size.
+// the record it was sent. A reply shorter than the request (a service that
+// answers some failures with the header alone) is judged by its command.
 bool Answers(const RegistryMessageBody& request, const RegistryMessageBody& reply, int received, int size) {
-  if (received < size || reply.command != request.command) return false;
+  if (received < REGISTRY_NOTICE_SIZE || reply.command != request.command) return false;
+  if (received < size) return true;
   const char* want = SubjectName(request);
   const char* got = SubjectName(reply);
   // The service may terminate a name that filled its whole field.

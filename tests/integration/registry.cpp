@@ -478,7 +478,9 @@ unsigned long long RegistryRequests() {
 TEST(Tasks, WaitWithTimeOutPausesBetweenRounds) {
   TaskRecord t = MakeTask("Sleeper");  // registered, never ready
   ASSERT_EQ(ResourceManagerLib_RegisterTask(&t), 0);
-  const unsigned long long before = RegistryRequests();
+  // The registry writes its state after it replied: wait for the count.
+  unsigned long long before = 0;
+  for (int i = 0; i < 200 && (before = RegistryRequests()) == 0; ++i) usleep(5000);
   ASSERT_GT(before, 0u);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ResourceManagerLib_WaitTaskReady("Sleeper", 1), 2);
