@@ -585,6 +585,15 @@ int LoadReadOnly() {
     Say("Can't allocate buffers for environment\n");
     return -1;
   }
+  if (c.chosen == 0) {
+    // Two saves in a row can each have been erasing the copy this read met;
+    // with the writers held off the copies are whole.
+    const int lock = LockPartitions();
+    if (lock >= 0) {
+      ReadBoth(c, false);
+      UnlockPartitions(lock);
+    }
+  }
   if (c.chosen == 0) return -1;
   g_ctx.image = static_cast<uint8_t*>(calloc(1, kImageSize));
   if (g_ctx.image == nullptr) return -1;

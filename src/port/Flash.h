@@ -26,6 +26,8 @@ ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset);
 // Erases the whole partition open as `fd` at `path`; 0 when the erase
 // completed successfully, -1 otherwise.
 int FlashErase(int fd, const char* path);
+// The plain write both backends' FlashWrite end in (no injected fault).
+ssize_t FlashWriteAll(int fd, const void* buf, size_t size, off_t offset);
 // Makes the written bytes durable before they are relied upon. 0, or -1.
 int FlashSync(int fd);
 int FlashClose(int fd);

@@ -91,20 +91,7 @@ class ControlCenterLifecycle : public ::testing::Test {
     return ResourceManagerLib_GetTaskInfo("test", &cc) == 0 ? cc.taskNumber : 0;
   }
 
-  // The process that registered ControlCenter, as the registry stand-in lists it.
-  static pid_t ControlCenterPid() {
-    std::ifstream in("/tmp/simcam/registry.state");
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string name, field;
-      words >> name;
-      if (name != "ControlCenter") continue;
-      while (words >> field)
-        if (field.rfind("pid=", 0) == 0) return static_cast<pid_t>(std::stol(field.substr(4)));
-    }
-    return 0;
-  }
+  static pid_t ControlCenterPid() { return orvex::test::RegisteredPid("ControlCenter"); }
 
   // True once `pid` has ended (and is no more than a zombie).
   static bool Ended(pid_t pid) {

@@ -44,6 +44,7 @@
 #include "orvex/SysLogLib.h"
 #include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -214,34 +215,7 @@ int CheckerBody(int) { return Checker(); }
 
 // ---- the driver ------------------------------------------------------------------
 
-int RunProgram(const char* prog) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execlp(prog, prog, nullptr);
-    _exit(127);
-  }
-  int st = 0;
-  waitpid(pid, &st, 0);
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
-// The process that registered ControlCenter, as the registry stand-in lists it.
-pid_t ControlCenterPid() {
-  std::ifstream in("/tmp/simcam/registry.state");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name, field;
-    words >> name;
-    if (name != "ControlCenter") continue;
-    while (words >> field)
-      if (field.rfind("pid=", 0) == 0) return static_cast<pid_t>(std::stol(field.substr(4)));
-  }
-  return 0;
-}
+pid_t ControlCenterPid() { return orvex::test::RegisteredPid("ControlCenter"); }
 
 pid_t StartControlCenter(int generation) {
   const std::string ready = "/run/ControlCenter.soak" + std::to_string(generation) + ".ready";
@@ -309,7 +283,7 @@ int main(int argc, char** argv) {
   std::mt19937 rng(seed);
   mkdir(kDir, 0755);
 
-  if (RunProgram("OrvexLoader") != 1) {
+  if (orvex::test::RunProgram({"OrvexLoader"}).status != 1) {
     printf("FAIL the loader did not boot\n");
     return 1;
   }

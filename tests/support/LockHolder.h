@@ -80,17 +80,7 @@ inline RunResult RunGuarded(const std::function<int()>& body) {
 }
 
 // RunProgram likewise guarded (the alarm survives exec).
-inline RunResult RunProgramGuarded(const std::vector<std::string>& argv) {
-  return RunChild([&argv]() {
-    alarm(kHangGuardSeconds);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    perror("execvp");
-    return 127;
-  });
-}
+inline RunResult RunProgramGuarded(const std::vector<std::string>& argv) { return RunProgram(argv, kHangGuardSeconds); }
 
 inline int SemValue(int id) { return semctl(id, 0, GETVAL); }
 

@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,9 +69,11 @@ inline RunResult RunChild(const std::function<int()>& body) {
 }
 
 // Runs a program found in PATH (inside the simulated camera the project's
-// built programs come first).
-inline RunResult RunProgram(const std::vector<std::string>& argv) {
-  return RunChild([&argv]() {
+// built programs come first). With `alarmSeconds` the program is ended by
+// SIGALRM after that long (the alarm survives exec): a hang fails the test.
+inline RunResult RunProgram(const std::vector<std::string>& argv, unsigned alarmSeconds = 0) {
+  return RunChild([&argv, alarmSeconds]() {
+    if (alarmSeconds > 0) alarm(alarmSeconds);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -95,6 +99,22 @@ inline bool WriteFile(const std::string& path, const std::string& data) {
   if (f == nullptr) return false;
   const bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
   return fclose(f) == 0 && ok;
+}
+
+// The process that registered `task`, as the registry stand-in of the
+// simulated camera lists it in its state file; 0 when not listed.
+inline pid_t RegisteredPid(const std::string& task) {
+  std::ifstream in("/tmp/simcam/registry.state");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, field;
+    words >> name;
+    if (name != task) continue;
+    while (words >> field)
+      if (field.rfind("pid=", 0) == 0) return static_cast<pid_t>(std::stol(field.substr(4)));
+  }
+  return 0;
 }
 
 }  // namespace orvex::test

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -720,4 +722,43 @@ TEST_F(BootEnvTest, ReadOnlyLoadNeverWritesFlash) {
   EXPECT_EQ(be::CurrentCopy(), 2);
   EXPECT_EQ(Get("ser_num"), "SN42");
   EXPECT_EQ(ReadFile(mtd2_), bad);
+}
+
+// A read that meets both copies being rewritten (two saves in a row) looks
+// again once the writers are done, instead of finding no environment.
+TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
+  Image torn = MakeImage(kBase, 3);
+  torn[be::kDataOffset] ^= 0x01;
+  WriteFile(mtd2_, torn);  // mtd3 is erased: neither copy is whole right now
+  // This process is the writer in the middle of its save.
+  const int writer = open(mtd2_.c_str(), O_RDONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    Restart();
+    char* serial = nullptr;
+    _exit(be::LoadReadOnly() == 0 && BootEnv_Get("ser_num", &serial) == 0 && serial != nullptr &&
+                  strcmp(serial, "SN42") == 0
+              ? 0
+              : 1);
+  }
+  // Once the reader waits for the writers' lock, the save completes.
+  bool waiting = false;
+  for (int i = 0; i < 500 && !waiting; ++i) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) waiting = waiting || line.find("-> FLOCK") != std::string::npos;
+    if (!waiting) usleep(10000);
+  }
+  EXPECT_TRUE(waiting) << "the reader never waited for the writers";
+  WriteFile(mtd3_, MakeImage(kBase, 4));
+  ASSERT_EQ(flock(writer, LOCK_UN), 0);
+  close(writer);
+  int st = 0;
+  ASSERT_EQ(waitpid(reader, &st, 0), reader);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }

@@ -1,11 +1,10 @@
 #include "port/Flash.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,19 +14,6 @@
 namespace orvex::port {
 
 namespace {
-
-template <typename Op>
-ssize_t Repeat(Op op, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = op(done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
-}
 
 // The partition's path as the simulated board state knows it.
 std::string PathOf(int fd) {
@@ -41,24 +27,6 @@ std::string PathOf(int fd) {
 
 }  // namespace
 
-int FlashOpen(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC); }
-
-int FlashLock(int fd) {
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
-int FlashUnlock(int fd) { return ::flock(fd, LOCK_UN); }
-
-ssize_t FlashRead(int fd, void* buf, size_t size, off_t offset) {
-  auto* p = static_cast<char*>(buf);
-  return Repeat([&](size_t done) { return ::pread(fd, p + done, size - done, offset + static_cast<off_t>(done)); },
-                size);
-}
-
 // A partition marked with bad writes stores every write with the lowest bit
 // of its last byte flipped, as a failing chip would.
 ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset) {
@@ -69,8 +37,7 @@ ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset) {
     flipped.back() ^= 0x01;
     p = flipped.data();
   }
-  return Repeat([&](size_t done) { return ::pwrite(fd, p + done, size - done, offset + static_cast<off_t>(done)); },
-                size);
+  return FlashWriteAll(fd, p, size, offset);
 }
 
 // Sets every byte of the partition file to 0xFF in place (same file, same
@@ -82,18 +49,11 @@ int FlashErase(int fd, const char* path) {
   const std::vector<char> ones(65536, static_cast<char>(0xFF));
   off_t done = 0;
   while (done < st.st_size) {
-    const size_t chunk = static_cast<size_t>(st.st_size - done) < ones.size() ? static_cast<size_t>(st.st_size - done)
-                                                                               : ones.size();
-    const ssize_t n = ::pwrite(fd, ones.data(), chunk, done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += n;
+    const size_t chunk = std::min(static_cast<size_t>(st.st_size - done), ones.size());
+    if (FlashWriteAll(fd, ones.data(), chunk, done) != static_cast<ssize_t>(chunk)) return -1;
+    done += static_cast<off_t>(chunk);
   }
   return 0;
 }
-
-int FlashSync(int fd) { return ::fsync(fd) == 0 || errno == EINVAL ? 0 : -1; }
-
-int FlashClose(int fd) { return ::close(fd); }
 
 }  // namespace orvex::port
