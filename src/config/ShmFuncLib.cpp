@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/Log.h"
+#include "config/ShmFuncState.h"
 
 namespace ShmFuncLib {
 #define SHMFUNCLIB_DEFINE_POINTER(name) decltype(&::name) name = nullptr;
@@ -53,3 +54,18 @@ extern "C" int ShmFuncLib_Close(void* handle) {
   ClearPointers();
   return dlclose(handle);
 }
+
+namespace orvex::shmfunc {
+
+void BindLinked() {
+#define SHMFUNCLIB_BIND_LINKED(name) ShmFuncLib::name = &::name;
+  SHMFUNCLIB_FUNCTIONS(SHMFUNCLIB_BIND_LINKED)
+#undef SHMFUNCLIB_BIND_LINKED
+}
+
+void UnbindLinked() {
+  if (ShmFuncLib::ShmFunc_endConfigShareMemory != nullptr) ShmFuncLib::ShmFunc_endConfigShareMemory();
+  ClearPointers();
+}
+
+}  // namespace orvex::shmfunc

@@ -42,6 +42,13 @@ State& Module();
 // values are being read under it). Async-signal-safe.
 bool HoldsConfigLock();
 
+// Points the ShmFuncLib function pointers at this copy's own functions, for
+// a program linked with the library's internals (one copy of the interface
+// in the process, so that its signal handling sees every lock); Unbind ends
+// the interface and clears them, as ShmFuncLib_Close does.
+void BindLinked();
+void UnbindLinked();
+
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();
 

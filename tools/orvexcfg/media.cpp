@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "config/ShmFuncState.h"
 #include "media/MediaModules.h"
 #include "orvex/ImageSettingLib.h"
 #include "orvex/ShmFuncLib.h"
@@ -60,20 +61,23 @@ int MediaUsage(const char* problem) {
   return kExitUsage;
 }
 
-// The library that carries this program's configuration interface.
+// The media accessors reach the configuration interface through the
+// ShmFuncLib pointers. This program links the library's internals, so the
+// pointers are set to its own copy of the interface: one copy in the process,
+// whose locks the signal handler gives back.
 class Binding {
  public:
   bool Open() {
-    // The camera's shared library, bound the way the media processes bind it.
-    handle_ = ShmFuncLib_Open(ORVEX_LIBRARY_SONAME);
-    return handle_ != nullptr && ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr) == 0;
+    orvex::shmfunc::BindLinked();
+    bound_ = true;
+    return ShmFuncLib::ShmFunc_initConfigShareMemory(nullptr) == 0;
   }
   ~Binding() {
-    if (handle_ != nullptr) ShmFuncLib_Close(handle_);
+    if (bound_) orvex::shmfunc::UnbindLinked();
   }
 
  private:
-  void* handle_ = nullptr;
+  bool bound_ = false;
 };
 
 const FieldRow* FindField(const Accessor& a, const std::string& item) {
