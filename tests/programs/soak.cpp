@@ -149,15 +149,16 @@ int Writer(int id) {
 // Reads the boot environment from flash in a fresh process, as a booting
 // camera would (orvexenv print): the values of `names`, or false when no
 // valid copy was found or a name is absent.
-bool FreshRead(const std::vector<std::string>& names, std::vector<std::string>& values) {
+bool FreshRead(const std::vector<std::string>& names, std::vector<std::string>& values, std::string* why = nullptr) {
   int fds[2];
   if (pipe(fds) != 0) return false;
+  const std::string errFile = std::string(kDir) + "/read." + std::to_string(getpid()) + ".err";
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
     dup2(fds[1], STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, STDERR_FILENO);
     std::vector<char*> argv = {const_cast<char*>("orvexenv"), const_cast<char*>("print")};
     for (const std::string& n : names) argv.push_back(const_cast<char*>(n.c_str()));
     argv.push_back(nullptr);
@@ -172,7 +173,15 @@ bool FreshRead(const std::vector<std::string>& names, std::vector<std::string>& 
   close(fds[0]);
   int st = 0;
   waitpid(pid, &st, 0);
-  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return false;
+  if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+    if (why != nullptr) {
+      std::ifstream in(errFile);
+      std::string first, line;
+      while (std::getline(in, line)) first += line + " | ";
+      *why = "status " + std::to_string(st) + ": " + first;
+    }
+    return false;
+  }
   values.clear();
   std::istringstream lines(text);
   std::string line;
@@ -188,9 +197,11 @@ int Checker() {
   long loads = 0, bad = 0;
   std::vector<std::string> values;
   while (!g_stop) {
-    const bool ok = FreshRead({"ser_num"}, values) && values[0] == kSerial;
+    std::string why;
+    const bool read = FreshRead({"ser_num"}, values, &why);
+    const bool ok = read && values[0] == kSerial;
     ++loads;
-    if (!ok) ++bad;
+    if (!ok && ++bad <= 5) LogLine(CheckerLog(), "bad " + (read ? "ser_num=" + values[0] : why));
     usleep(5000);
   }
   LogLine(CheckerLog(), "loads " + std::to_string(loads) + " bad " + std::to_string(bad));
@@ -411,6 +422,13 @@ int main(int argc, char** argv) {
                      (checker_log.empty() ? std::string("no report") : checker_log.back()[1] + " reads, " +
                                                                             checker_log.back()[3] + " bad") +
                      ")");
+
+  if (!checked) {
+    std::ifstream in(CheckerLog());
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("bad ", 0) == 0) printf("     %s\n", line.c_str());
+  }
 
   printf("\nbatches: %ld applied, %ld failed, %ld lock busy; kills: %ld clients, %ld boot environment writers; "
          "ControlCenter restarts: %ld; boot environment saves: %ld; longest lock wait: %ld ms\n",
