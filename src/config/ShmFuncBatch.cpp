@@ -186,6 +186,23 @@ int DrainQueue(long type) {
   }
 }
 
+// ControlCenter's task number, asked of the registry before every hand-over:
+// a ControlCenter started again since the last batch serves under a new
+// number, and one that has ended is no longer registered. When the registry
+// cannot be reached the number known before is kept. 0 when unknown.
+uint32_t ControlCenterType() {
+  auto& st = Module();
+  TaskRecord cc{};
+  strncpy(cc.name, "ControlCenter", sizeof cc.name - 1);
+  const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
+  if (ret == REGISTRY_OK) {
+    st.controlCenter = cc;
+  } else if (ret != REGISTRY_FAILED) {
+    st.controlCenter.taskNumber = 0;  // not registered (any more)
+  }
+  return st.controlCenter.taskNumber;
+}
+
 // How a wait for ControlCenter's answer ended.
 enum class WaitEnd { kReceived, kReceiveError, kControlCenterGone };
 
@@ -200,19 +217,15 @@ class ControlCenterWatch {
   // under the number the request went to.
   bool StillServing(const char* func) {
     if (++polls_ % kPollsPerCheck != 0) return true;
-    auto& st = Module();
-    TaskRecord cc = orvex::MakeTaskRecord("ControlCenter");
-    const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
-    if (ret == REGISTRY_OK && cc.taskNumber == servedBy_) return true;
-    // A registry that cannot be reached says nothing about ControlCenter.
-    if (ret == REGISTRY_FAILED) return true;
-    if (ret != REGISTRY_OK) {
-      ORVEX_LOG_ERR_AT(func, "ControlCenter Task %u Gone (%d)\n", servedBy_, ret);
-      st.controlCenter.taskNumber = 0;  // asked again by the next hand-over
+    // Keeps the number known before while the registry cannot be reached:
+    // that says nothing about ControlCenter.
+    const uint32_t now = ControlCenterType();
+    if (now == servedBy_) return true;
+    if (now == 0) {
+      ORVEX_LOG_ERR_AT(func, "ControlCenter Task %u Gone\n", servedBy_);
       return false;
     }
-    ORVEX_LOG_ERR_AT(func, "ControlCenter Task Number Changed %u -> %u\n", servedBy_, cc.taskNumber);
-    st.controlCenter = cc;
+    ORVEX_LOG_ERR_AT(func, "ControlCenter Task Number Changed %u -> %u\n", servedBy_, now);
     // Nobody serves the old number any more: what is queued for it would stay.
     DrainQueue(static_cast<long>(servedBy_));
     return false;
@@ -241,23 +254,6 @@ WaitEnd PollReceive(ControlCenterWatch& watch, const char* func, long type, void
     if (!watch.StillServing(func)) return WaitEnd::kControlCenterGone;
     usleep(kPollMicros);
   }
-}
-
-// ControlCenter's task number, asked of the registry before every hand-over:
-// a ControlCenter started again since the last batch serves under a new
-// number, and one that has ended is no longer registered. When the registry
-// cannot be reached the number known before is kept. 0 when unknown.
-uint32_t ControlCenterType() {
-  auto& st = Module();
-  TaskRecord cc{};
-  strncpy(cc.name, "ControlCenter", sizeof cc.name - 1);
-  const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
-  if (ret == REGISTRY_OK) {
-    st.controlCenter = cc;
-  } else if (ret != REGISTRY_FAILED) {
-    st.controlCenter.taskNumber = 0;  // not registered (any more)
-  }
-  return st.controlCenter.taskNumber;
 }
 
 // Step 1: the request on ControlCenter's queue (message type `ccType`),

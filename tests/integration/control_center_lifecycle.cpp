@@ -21,6 +21,7 @@
 
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
+#include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "support/ConfigRegistry.h"
 #include "support/Process.h"
@@ -93,14 +94,6 @@ class ControlCenterLifecycle : public ::testing::Test {
 
   static pid_t ControlCenterPid() { return orvex::test::RegisteredPid("ControlCenter"); }
 
-  // True once `pid` has ended (and is no more than a zombie).
-  static bool Ended(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return true;
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-  }
 
   // Kills the running ControlCenter once it has taken a request off the
   // queue (and sits in its steered delay).
@@ -115,7 +108,7 @@ class ControlCenterLifecycle : public ::testing::Test {
         10))
         << "ControlCenter never took the request";
     ASSERT_EQ(kill(cc, SIGKILL), 0);
-    ASSERT_TRUE(WaitUntil([&] { return Ended(cc); }, 10));
+    ASSERT_TRUE(WaitUntil([&] { return orvex::ProcessGone(cc); }, 10));
   }
 
   // A second ControlCenter, started the way simcam starts the first.
@@ -284,7 +277,7 @@ TEST_F(ControlCenterLifecycle, BatchAfterARestartGoesToTheNewControlCenter) {
   const pid_t cc = ControlCenterPid();
   ASSERT_GT(cc, 0);
   ASSERT_EQ(kill(cc, SIGKILL), 0);
-  ASSERT_TRUE(WaitUntil([&] { return Ended(cc); }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return orvex::ProcessGone(cc); }, 10));
   StartControlCenterAgain();
 
   ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
@@ -311,7 +304,7 @@ TEST_F(ControlCenterLifecycle, LeftOversOfAKilledControlCenterAreCleared) {
       },
       10));
   ASSERT_EQ(kill(cc, SIGKILL), 0);  // before its grace time ran out
-  ASSERT_TRUE(WaitUntil([&] { return Ended(cc); }, 10));
+  ASSERT_TRUE(WaitUntil([&] { return orvex::ProcessGone(cc); }, 10));
   unlink(kControl);
   StartControlCenterAgain();
   SendRequest(before, 0);  // to the old number, after the restart
