@@ -280,6 +280,11 @@ class ControlCenter {
     if (req.replyType == 0 || steer.silent) return;
 
     const long type = static_cast<long>(req.replyType);
+    // The addressee is watched in the task file before anything is sent to it,
+    // so that a ControlCenter killed right after sending leaves its successor
+    // the number to sweep.
+    lastReply_[type] = Clock::now();
+    SaveTaskFile();
     if (steer.junk) {
       ControlCenterRequest junk{};
       junk.type = type;
@@ -299,8 +304,7 @@ class ControlCenter {
       memcpy(ext.data, steer.extension.data(), extBytes);
       Send(&ext, extBytes);
     }
-    lastReply_[type] = Clock::now();
-    SaveTaskFile();
+    lastReply_[type] = Clock::now();  // the grace time runs from the send
     DrainEarlierNumbers();
   }
 
