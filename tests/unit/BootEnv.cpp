@@ -746,12 +746,15 @@ TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
               ? 0
               : 1);
   }
-  // Once the reader waits for the writers' lock, the save completes.
+  // Once the reader waits for the writers' lock, the save completes. Only
+  // the reader's own wait counts: /proc/locks lists every process's locks.
+  const std::string readerWait = " " + std::to_string(reader) + " ";
   bool waiting = false;
   for (int i = 0; i < 500 && !waiting; ++i) {
     std::ifstream locks("/proc/locks");
     std::string line;
-    while (std::getline(locks, line)) waiting = waiting || line.find("-> FLOCK") != std::string::npos;
+    while (std::getline(locks, line))
+      waiting = waiting || (line.find("-> FLOCK") != std::string::npos && line.find(readerWait) != std::string::npos);
     if (!waiting) usleep(10000);
   }
   EXPECT_TRUE(waiting) << "the reader never waited for the writers";
