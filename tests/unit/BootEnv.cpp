@@ -661,6 +661,27 @@ TEST_F(BootEnvTest, StaleWriterSavesOntoTheOlderCopyWithItsChangesOnTop) {
   EXPECT_EQ(Get("ser_num"), "SN77");
 }
 
+// A change that fitted this process's copy but not the newer one another
+// process saved meanwhile fails the save; neither copy on flash is touched.
+TEST_F(BootEnvTest, StaleWriterWhoseChangeNoLongerFitsFailsAndLeavesBothCopies) {
+  WriteFile(mtd2_, MakeImage(kBase, 7));
+  WriteFile(mtd3_, MakeImage({"who=old"}, 6));
+  ASSERT_EQ(Get("hw_ver"), "1.2");
+  // The other process's copy leaves about 100 bytes free.
+  const std::string pad = "pad=" + std::string(be::kDataSize - 200, 'p');
+  const Image newer = MakeImage({"hw_ver=1.2", "ser_num=SN77", pad}, 8);
+  WriteFile(mtd3_, newer);
+  const Image older = ReadFile(mtd2_);
+
+  ASSERT_EQ(BootEnv_Set("note", std::string(1000, 'n').c_str()), 0);  // fits this process's copy
+  EXPECT_EQ(BootEnv_Save(), -1);
+  EXPECT_EQ(ReadFile(mtd3_), newer);
+  EXPECT_EQ(ReadFile(mtd2_), older);
+  Restart();
+  EXPECT_EQ(Get("ser_num"), "SN77");
+  EXPECT_EQ(be::CurrentCopy(), 2);
+}
+
 TEST_F(BootEnvTest, FailedEraseOrWriteGivesMinusOneAndKeepsTheCurrentCopy) {
   struct Case {
     const char* what;
