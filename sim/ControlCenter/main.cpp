@@ -282,7 +282,7 @@ class ControlCenter {
     const long type = static_cast<long>(req.replyType);
     // The addressee is watched in the task file before anything is sent to it,
     // so that a ControlCenter killed right after sending leaves its successor
-    // the number to sweep.
+    // the number to sweep. The grace time runs from here.
     lastReply_[type] = Clock::now();
     SaveTaskFile();
     if (steer.junk) {
@@ -304,7 +304,6 @@ class ControlCenter {
       memcpy(ext.data, steer.extension.data(), extBytes);
       Send(&ext, extBytes);
     }
-    lastReply_[type] = Clock::now();  // the grace time runs from the send
     DrainEarlierNumbers();
   }
 

@@ -192,8 +192,7 @@ int DrainQueue(long type) {
 // cannot be reached the number known before is kept. 0 when unknown.
 uint32_t ControlCenterType() {
   auto& st = Module();
-  TaskRecord cc{};
-  strncpy(cc.name, "ControlCenter", sizeof cc.name - 1);
+  TaskRecord cc = orvex::MakeTaskRecord("ControlCenter");
   const int ret = ResourceManagerLib_GetTaskInfo("ControlCenter", &cc);
   if (ret == REGISTRY_OK) {
     st.controlCenter = cc;

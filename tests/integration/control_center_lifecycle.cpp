@@ -14,9 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "orvex/ResourceManagerLib.h"
@@ -93,7 +91,6 @@ class ControlCenterLifecycle : public ::testing::Test {
   }
 
   static pid_t ControlCenterPid() { return orvex::test::RegisteredPid("ControlCenter"); }
-
 
   // Kills the running ControlCenter once it has taken a request off the
   // queue (and sits in its steered delay).
