@@ -6,7 +6,10 @@
  * them (OrvexIF_VadadoVa_SendCommand holds the send semaphore).
  *
  * A malformed command prints its message (or the usage text), sends nothing
- * and returns -1; the calling process always goes on. */
+ * and returns -1; the calling process always goes on. A number that its
+ * message field cannot hold (beyond int32, a complexity QP delta outside
+ * -128..127) or a floating value that is not finite or beyond a float is
+ * malformed too: "Err: OPTION value [TEXT] is ..." names the option. */
 #ifndef ORVEX_STREAMERLIB_H
 #define ORVEX_STREAMERLIB_H
 #include <stdint.h>

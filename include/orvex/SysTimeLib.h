@@ -97,15 +97,26 @@ int SysTimeLib_GetUTCTime(const time_t* t, struct tm* result);
  * Each buffer holds at least 15 bytes; byte 14 is set to 0. 0 / -1. */
 int SysTimeLib_GetDateTimeString(const time_t* t, char* date, char* time, int type);
 /* Sets the clock from a real date "YYYY/MM/DD" and time "HH:MM:SS"; a null
- * part keeps the current one. Type 1: the values are UTC, else local. 0 / -1. */
+ * part keeps the current one. Type 1: the values are UTC, else local: the
+ * zone's rule decides whether daylight saving applies on the date set. A
+ * field out of range (month 13, 2026/02/31, hour 24, minute or second 60) is
+ * refused like a malformed text, never carried into the next field; so is a
+ * date the clock cannot hold. 0 / -1 (clock untouched). */
 int SysTimeLib_SetDateTime(const char* date, const char* time, int type);
 /* Mode 1 writes the system clock to the RTC; any other mode runs the
  * hardware-clock command. Failures are logged only. */
 void SysTimeLib_SetHwClockToSystemTime(int mode);
-/* The current time with the shift undone (kernel seconds + 883612800). 0. */
+/* The current time with the shift undone (kernel seconds + 883612800). 0.
+ * The sum is computed in 64 bits. Where time_t has 32 bits (the camera) it
+ * cannot hold a real time from 2038-01-19 03:14:08 UTC on (kernel clock
+ * 2010-01-19): then *tv is clamped to the largest time_t (and 999999 us),
+ * errno is EOVERFLOW and the result is -1, never a date in 1901. */
 int SysTimeLib_GetTimeOfDay(struct timeval* tv);
 /* Kernel seconds + 883612800; *kernelSeconds, when given, receives the
- * kernel seconds without the shift. */
+ * kernel seconds without the shift. Computed in 64 bits: when time_t cannot
+ * hold the sum (32-bit time_t, real time past 2038-01-19 03:14:07 UTC) the
+ * result is (time_t)-1 with errno EOVERFLOW, as time() reports a failure;
+ * *kernelSeconds is still filled. */
 time_t SysTimeLib_GetTime(time_t* kernelSeconds);
 /* The table entry of `index` (-12 .. 14), or null. */
 const SysTimeZoneEntry* SysTimeLib_GetTimezoneEntry(int index);

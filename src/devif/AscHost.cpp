@@ -96,16 +96,22 @@ extern "C" int asc_host(int argc, char** argv) {
 
   optind = 0;
   int c;
+  // A number the record's int32 cannot hold is refused like a missing one.
+  auto refused = [](int option, const char* text) {
+    printf("Err: -%c value [%s] is out of range (%d..%d)\n", option, text, INT32_MIN, INT32_MAX);
+    fflush(stdout);
+    return -1;
+  };
   while ((c = getopt(argc, argv, "a:e:w:i:gs:")) != -1) {
     switch (c) {
       case 'a':
       case 'e':
       case 'w':
         library = c == 'a' ? kScene : c == 'e' ? kExposure : kWhiteBalance;
-        record.option = ReadInt(optarg);
+        if (!ParseInt(optarg, INT32_MIN, INT32_MAX, &record.option)) return refused(c, optarg);
         break;
       case 'i':
-        record.index = ReadInt(optarg);
+        if (!ParseInt(optarg, INT32_MIN, INT32_MAX, &record.index)) return refused(c, optarg);
         break;
       case 'g':
         mode = kModeGet;
@@ -114,13 +120,18 @@ extern "C" int asc_host(int argc, char** argv) {
         mode = kModeSet;
         if (library < 0) break;
         const ValueRule& rule = RuleFor(library, record.option);
-        OptionReader in(argc, argv, optarg);
+        OptionReader in(argc, argv, optarg, "-s");
         if (in.Remaining() < rule.values) {
           printf("%s\n", rule.message != nullptr ? rule.message : "");
           fflush(stdout);
           return -1;
         }
-        for (int i = 0; i < rule.values; ++i) record.values[i] = ReadInt(in.Next());
+        for (int i = 0; i < rule.values; ++i) {
+          if (!in.Int(&record.values[i])) {
+            fflush(stdout);
+            return -1;
+          }
+        }
         switch (rule.fixup) {
           case Fixup::NegativeToZero:
             if (record.values[0] < 0) record.values[0] = 0;

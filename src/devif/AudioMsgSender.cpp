@@ -117,12 +117,20 @@ int Parse(int argc, char** argv, AudioArgs& a) {
       return -1;
     }
     int32_t& field = row->paramField != nullptr ? a.param.*(row->paramField) : a.*(row->field);
+    // A number the record's int32 cannot hold is refused, never wrapped.
+    int32_t value = 0;
+    if ((row->store == Store::Value || row->store == Store::NonZero) &&
+        !ParseInt(optarg, INT32_MIN, INT32_MAX, &value)) {
+      const OptionName name(c, row->longName);
+      fprintf(stderr, "Err: %s value [%s] is out of range (%d..%d)\n", name.text, optarg, INT32_MIN, INT32_MAX);
+      return -1;
+    }
     switch (row->store) {
       case Store::Value:
-        field = ReadInt(optarg);
+        field = value;
         break;
       case Store::NonZero:
-        field = ReadInt(optarg) != 0 ? 1 : 0;
+        field = value != 0 ? 1 : 0;
         break;
       case Store::Flag:
         field = 1;

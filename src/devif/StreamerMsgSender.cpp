@@ -140,10 +140,14 @@ struct Slot {
   Kind kind = Kind::None;
   size_t offset = 0;
   int count = 1;  // elements taken (Ints, Floats)
+  // What the record's field holds (Int, Ints): a value outside is refused.
+  int64_t lo = INT32_MIN;
+  int64_t hi = INT32_MAX;
 };
 
 constexpr Slot I(size_t off) { return {Kind::Int, off, 1}; }
 constexpr Slot In(size_t off, int n) { return {Kind::Ints, off, n}; }
+constexpr Slot InBytes(size_t off, int n) { return {Kind::Ints, off, n, INT8_MIN, INT8_MAX}; }
 constexpr Slot F(size_t off) { return {Kind::Float, off, 1}; }
 constexpr Slot Fn(size_t off, int n) { return {Kind::Floats, off, n}; }
 constexpr Slot T(size_t off) { return {Kind::Truncated, off, 1}; }
@@ -229,7 +233,7 @@ const OptionRow kOptions[] = {
   {kLong + 6, "ispmask", true, {I(AT(ispMaskEnable))}, nullptr, IspMaskExtra, "--ispmask enable x0 y0 x1 y1 ..."},
   {kLong + 7, "dynamicI", true, {In(AT(dynamicI), 5)}, "Err: --dynamicI enable interval short_gop long_gop threshold",
    nullptr, "--dynamicI enable interval short_gop long_gop threshold"},
-  {kLong + 8, "cplxqp", true, {In(AT(complexQp), 8)},
+  {kLong + 8, "cplxqp", true, {I(AT(complexQp)), InBytes(AT(complexQp) + sizeof(int32_t), 7)},
    "Err: --cplxqp qp_table_type delta_qp1 delta_qp2 delta_qp3 delta_qp4 delta_qp5 delta_qp6 delta_qp7", nullptr,
    "--cplxqp qp_table_type delta_qp1 delta_qp2 delta_qp3 delta_qp4 delta_qp5 delta_qp6 delta_qp7"},
   {kLong + 9, "adj", true, {I(AT(adj))}, nullptr, nullptr, "--adj enable"},
@@ -303,33 +307,35 @@ int SlotElements(const OptionRow& row) {
   return n;
 }
 
-void Store(Args& a, const Slot& slot, OptionReader& in) {
+// Stores the slot's elements while they remain; false when one is refused.
+bool Store(Args& a, const Slot& slot, OptionReader& in) {
   auto* base = reinterpret_cast<unsigned char*>(&a) + slot.offset;
-  for (int i = 0; i < slot.count; ++i) {
-    const char* e = in.Next();
-    if (e == nullptr) return;
+  for (int i = 0; i < slot.count && in.Remaining() > 0; ++i) {
     switch (slot.kind) {
       case Kind::Int:
       case Kind::Ints:
-        reinterpret_cast<int32_t*>(base)[i] = ReadInt(e);
+        in.Int(reinterpret_cast<int32_t*>(base) + i, slot.lo, slot.hi);
         break;
       case Kind::Float:
       case Kind::Floats:
-        reinterpret_cast<float*>(base)[i] = ReadFloat(e);
+        in.Float(reinterpret_cast<float*>(base) + i);
         break;
       case Kind::Truncated:
-        *reinterpret_cast<int32_t*>(base) = ReadTruncated(e);
+        in.Truncated(reinterpret_cast<int32_t*>(base));
         break;
       case Kind::Text:
-        *reinterpret_cast<const char**>(base) = e;
+        *reinterpret_cast<const char**>(base) = in.Next();
         break;
       case Kind::Flag:
+        in.Next();
         *reinterpret_cast<int32_t*>(base) = 1;
         break;
       case Kind::None:
         break;
     }
+    if (in.Failed()) return false;
   }
+  return true;
 }
 
 void PrintUsage(const char* program) {
@@ -341,8 +347,8 @@ void PrintUsage(const char* program) {
 int RateControlExtra(Args& a, OptionReader& in) {
   printf("Rate control mode: %d\n", a.rateControl[0]);
   if (a.rateControl[0] == 2)
-    for (int i = 1; i < 4 && in.Remaining() > 0; ++i) a.rateControl[i] = ReadInt(in.Next());
-  return 0;
+    for (int i = 1; i < 4 && in.Remaining() > 0; ++i) in.Int(&a.rateControl[i]);
+  return in.Failed() ? -1 : 0;
 }
 
 int CropExtra(Args& a, OptionReader&) {
@@ -362,8 +368,11 @@ int IspMaskExtra(Args& a, OptionReader& in) {
       printf("The number of edge points is not paired, select the edge as %d\n", pairs);
       break;
     }
-    a.ispMaskPoints[2 * pairs] = ReadInt(x);
-    a.ispMaskPoints[2 * pairs + 1] = ReadInt(in.Next());
+    if (!ParseInt(x, INT32_MIN, INT32_MAX, &a.ispMaskPoints[2 * pairs])) {
+      printf("Err: --ispmask value [%s] is out of range (%d..%d)\n", x, INT32_MIN, INT32_MAX);
+      return -1;
+    }
+    if (!in.Int(&a.ispMaskPoints[2 * pairs + 1])) return -1;
     ++pairs;
   }
   if (pairs == kMaskPointsMax && in.Remaining() > 0) {
@@ -385,8 +394,10 @@ int IspMotionExtra(Args& a, OptionReader& in) {
       puts("Err: --ispmotion map_mode mode_enable mode_threshold mode_objectsize x0 y0 x1 y1 x2 y2 x3 y3 x4 y4 x5 y5");
       return -1;
     }
-    for (int i = 1; i < 4; ++i) a.motion[i] = ReadInt(in.Next());
-    for (auto& v : a.motionMap) v = ReadInt(in.Next());
+    for (int i = 1; i < 4; ++i)
+      if (!in.Int(&a.motion[i])) return -1;
+    for (auto& v : a.motionMap)
+      if (!in.Int(&v)) return -1;
     a.motionWindow = kUnsetInt;
     return 0;
   }
@@ -395,24 +406,25 @@ int IspMotionExtra(Args& a, OptionReader& in) {
     puts("Err: --ispmotion window_mode enable threshold objectsize");
     return -1;
   }
-  a.motionWindow = ReadInt(in.Next());
-  a.motion[1] = ReadInt(in.Next());
-  for (auto& v : a.motionRect) v = ReadInt(in.Next());
-  a.motion[2] = ReadInt(in.Next());
-  a.motion[3] = ReadInt(in.Next());
+  if (!in.Int(&a.motionWindow) || !in.Int(&a.motion[1])) return -1;
+  for (auto& v : a.motionRect)
+    if (!in.Int(&v)) return -1;
+  if (!in.Int(&a.motion[2]) || !in.Int(&a.motion[3])) return -1;
   return 0;
 }
 
 int SetOsdExtra(Args& a, OptionReader& in) {
   if (a.osd[0] != 1) return 0;
-  for (size_t i = 1; i < a.osd.size() && in.Remaining() > 0; ++i) a.osd[i] = ReadInt(in.Next());
+  for (size_t i = 1; i < a.osd.size() && in.Remaining() > 0; ++i)
+    if (!in.Int(&a.osd[i])) return -1;
   if (in.Remaining() > 0) a.osdParamText = in.Next();
   return 0;
 }
 
 int TamperOsdExtra(Args& a, OptionReader& in) {
   if (a.tamper[0] != 1) return 0;
-  for (size_t i = 1; i < a.tamper.size() && in.Remaining() > 0; ++i) a.tamper[i] = ReadInt(in.Next());
+  for (size_t i = 1; i < a.tamper.size() && in.Remaining() > 0; ++i)
+    if (!in.Int(&a.tamper[i])) return -1;
   return 0;
 }
 
@@ -431,13 +443,14 @@ int Parse(int argc, char** argv, Args& a) {
       if (c == 'g') a.genSensor = 1;
       continue;
     }
-    OptionReader in(argc, argv, optarg);
+    const OptionName name(c, row->longName);
+    OptionReader in(argc, argv, optarg, name.text);
     if (row->message != nullptr && in.Remaining() < SlotElements(*row)) {
       puts(row->message);
       return -1;
     }
     for (const auto& s : row->slots)
-      if (s.kind != Kind::None) Store(a, s, in);
+      if (s.kind != Kind::None && !Store(a, s, in)) return -1;
     if (row->extra != nullptr && row->extra(a, in) != 0) return -1;
   }
   return 0;

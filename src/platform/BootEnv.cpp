@@ -359,8 +359,16 @@ int SetEntry(const char* name, const char* value, bool record = true) {
 
 // Puts this process's changes on top of the newest copy on flash (`copy`,
 // another process saved it after this one loaded). False when a change no
-// longer fits.
+// longer fits (or memory runs out): the in-memory image, its base and the
+// parsed values are then put back as they were, so that the change stays
+// pending and a later save cannot write the newer copy without it.
 bool Rebase(const uint8_t* newest, int copy) {
+  std::unique_ptr<uint8_t[]> saved_image(new (std::nothrow) uint8_t[kImageSize]);
+  if (!saved_image) return false;
+  memcpy(saved_image.get(), g_ctx.image, kImageSize);
+  const Context saved_ctx = g_ctx;
+  const Base saved_base = g_base;
+
   memcpy(g_ctx.image, newest, kImageSize);
   g_ctx.current = copy;
   g_base = Base{copy, newest[kFlagsOffset], StoredCrc(newest)};
@@ -369,6 +377,11 @@ bool Rebase(const uint8_t* newest, int copy) {
   bool fits = true;
   for (const Change& ch : g_changes) {
     if (SetEntry(ch.name.c_str(), ch.remove ? nullptr : ch.value.c_str(), false) != 0) fits = false;
+  }
+  if (!fits) {
+    memcpy(g_ctx.image, saved_image.get(), kImageSize);
+    g_ctx = saved_ctx;  // the same buffer pointer, the old parsed values and copy
+    g_base = saved_base;
   }
   return fits;
 }
@@ -394,7 +407,11 @@ int SaveLocked() {
   if (const uint8_t* newest = c.Chosen(); newest != nullptr) {
     const bool unchanged = g_base.copy == c.chosen && g_base.flags == newest[kFlagsOffset] &&
                            g_base.crc == StoredCrc(newest);
-    if (!unchanged && !Rebase(newest, c.chosen)) return -1;
+    if (!unchanged && !Rebase(newest, c.chosen)) {
+      Say("## Error: the newer environment on %s has no room for this process's changes, nothing saved\n",
+          PartitionPath(c.chosen));
+      return -1;
+    }
     target = c.chosen == 1 ? 2 : 1;
     flags = static_cast<uint8_t>(newest[kFlagsOffset] + 1);  // newer than both copies
   } else {

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -106,6 +109,13 @@ std::string WithoutDaylightRule(std::string_view tz) {
     }
   }
   return std::string(tz);
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 void ResetForTest() { g = State{}; }
@@ -208,15 +218,18 @@ extern "C" int SysTimeLib_GetDateTimeString(const time_t* t, char* date, char* t
     if (rc < 0) printf("%s|%s:%d SysTimeLib_GetLocalTime() failed\n", kFile, __func__, __LINE__);
   }
   if (rc < 0) return rc;
-  // Callers' buffers hold 15 bytes: at most 14 characters and the NUL.
+  // Callers' buffers hold 15 bytes: at most 14 characters, and byte 14 is
+  // always 0 (callers rely on it, whatever the text's length).
   char text[48];
   if (date != nullptr) {
     snprintf(text, sizeof text, "%04d/%02d/%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
     snprintf(date, 15, "%.14s", text);
+    date[14] = '\0';
   }
   if (time != nullptr) {
     snprintf(text, sizeof text, "%02d:%02d:%02d", now.tm_hour, now.tm_min, now.tm_sec);
     snprintf(time, 15, "%.14s", text);
+    time[14] = '\0';
   }
   return 0;
 }
@@ -244,6 +257,18 @@ extern "C" int SysTimeLib_SetDateTime(const char* date, const char* time, int ty
     if (time == nullptr && sscanf(currentTime, "%02d:%02d:%02d", &hour, &minute, &second) < 3) return -1;
   }
 
+  // A field out of range is refused, never normalised into another date
+  // (2026/02/31 is not 2026/03/03). The day is checked against the real year.
+  if (date != nullptr &&
+      (month < 1 || month > 12 || day < 1 || day > orvex::systime::DaysInMonth(year, month))) {
+    ORVEX_LOG_ERR("[%d] Date [%s] format error!\n", pid, date);
+    return -1;
+  }
+  if (time != nullptr && (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)) {
+    ORVEX_LOG_ERR("[%d] Time [%s] format error!\n", pid, time);
+    return -1;
+  }
+
   year -= SYSTIME_SHIFT_YEARS;
   if (year <= 1899) {
     ORVEX_LOG_ERR("[%d] Date format error!\n", pid);
@@ -257,6 +282,14 @@ extern "C" int SysTimeLib_SetDateTime(const char* date, const char* time, int ty
   wanted.tm_mon = month - 1;
   wanted.tm_year = year - 1900;
   wanted.tm_isdst = 0;
+  // mktime's (time_t)-1 with EOVERFLOW: a date the clock cannot hold (past
+  // 2038 on the kernel's clock with a 32-bit time_t).
+  auto unrepresentable = [&](time_t t) {
+    if (t != static_cast<time_t>(-1) || errno != EOVERFLOW) return false;
+    ORVEX_LOG_ERR("[%d] Date %04d/%02d/%02d is out of the clock's range\n", pid, year + SYSTIME_SHIFT_YEARS, month,
+                  day);
+    return true;
+  };
 
   timeval tv{};
   int rc;
@@ -267,13 +300,14 @@ extern "C" int SysTimeLib_SetDateTime(const char* date, const char* time, int ty
     timeval now{};
     orvex::port::ClockGet(&now);
     tzset();
-    struct tm local {};
-    localtime_r(&now.tv_sec, &local);
-    time_t target = mktime(&wanted);
-    // mktime took the wall time as standard time: in daylight-saving time
-    // take the daylight offset off again.
-    if (local.tm_isdst > 0) target -= static_cast<time_t>(local.tm_gmtoff + timezone);
+    // The zone's rule decides daylight saving for the date being set, not
+    // for the current one: 12:00 set in July reads 12:00 even when the
+    // clock stood in winter.
+    wanted.tm_isdst = -1;
+    errno = 0;
+    const time_t target = mktime(&wanted);
     printf("[%d] %s|%s:%d TZ=%s\n", pid, kFile, __func__, __LINE__, OrNull(getenv("TZ")));
+    if (unrepresentable(target)) return -1;
     tv.tv_sec = target;
     tv.tv_usec = now.tv_usec;
     rc = orvex::port::ClockSet(&tv);
@@ -285,9 +319,10 @@ extern "C" int SysTimeLib_SetDateTime(const char* date, const char* time, int ty
     tzset();
     timeval now{};
     orvex::port::ClockGet(&now);
+    errno = 0;
     tv.tv_sec = mktime(&wanted);
     tv.tv_usec = now.tv_usec;
-    rc = orvex::port::ClockSet(&tv);
+    rc = unrepresentable(tv.tv_sec) ? -1 : orvex::port::ClockSet(&tv);
     // Put the process's zone back as it was (unset stays unset).
     if (hadTz) {
       setenv("TZ", savedTz.c_str(), 1);
@@ -331,17 +366,30 @@ extern "C" void SysTimeLib_SetHwClockToSystemTime(int mode) {
   orvex::port::RtcClose(fd);
 }
 
+// The shift is added in 64 bits: with a 32-bit time_t the real second passes
+// its largest value at real 2038-01-19 03:14:07 UTC, 28 years before the
+// kernel clock does. Past it the readers say so instead of wrapping to 1901.
 extern "C" int SysTimeLib_GetTimeOfDay(struct timeval* tv) {
   if (tv == nullptr) return -1;
   orvex::port::ClockGet(tv);
-  tv->tv_sec += SYSTIME_SHIFT_SECONDS;
+  if (!orvex::systime::RealSeconds(static_cast<int64_t>(tv->tv_sec), &tv->tv_sec)) {
+    tv->tv_sec = std::numeric_limits<time_t>::max();
+    tv->tv_usec = 999999;
+    errno = EOVERFLOW;
+    return -1;
+  }
   return 0;
 }
 
 extern "C" time_t SysTimeLib_GetTime(time_t* kernelSeconds) {
   const time_t now = KernelNow();
   if (kernelSeconds != nullptr) *kernelSeconds = now;
-  return now + SYSTIME_SHIFT_SECONDS;
+  time_t real = 0;
+  if (!orvex::systime::RealSeconds(static_cast<int64_t>(now), &real)) {
+    errno = EOVERFLOW;
+    return static_cast<time_t>(-1);
+  }
+  return real;
 }
 
 extern "C" const SysTimeZoneEntry* SysTimeLib_GetTimezoneEntry(int index) {

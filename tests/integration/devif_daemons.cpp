@@ -241,6 +241,27 @@ TEST(DaemonMessages, OrvexifSendsByHand) {
   r = orvex::test::RunProgram({"orvexif", "send", "audio", "VadadoVa -S"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("result: -1"), std::string::npos) << r.out;
+  // Values that their field cannot hold are refused naming the option; the
+  // daemon receives nothing of them.
+  const struct {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"VadadoVa -C 99999999999999999999 -s 0 -S 1", "Err: -C value [99999999999999999999] is out of range"},
+      {"VadadoVa -C 0 -s 0 -f nan -z inf", "Err: -f value [nan] is not a finite number"},
+      {"VadadoVa -C 2 --ispmotion 0 -2147483649 1 0 0 0 0 0 0", "Err: --ispmotion value [-2147483649] is out of range"},
+  };
+  for (const auto& c : refused) {
+    r = orvex::test::RunProgram({"orvexif", "send", "streamer", c.line});
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("result: -1"), std::string::npos) << r.out;
+  }
+  r = orvex::test::RunProgram({"orvexif", "send", "streamer", "VadadoVa -C 1 -s 3 -S 0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(WaitLines(kStreamerMessages, 2),
+            (std::vector<std::string>{"host=encoder2 command=start size=0", "host=encoder3 command=stop size=0"}));
+
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"orvexif"},
                                               {"orvexif", "send", "video", "VadadoVa -S 1"},
                                               {"orvexif", "get", "streamer", "x"}})

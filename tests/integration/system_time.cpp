@@ -97,6 +97,46 @@ TEST_F(SystemTime, LocalSetInAZoneRoundTrips) {
   EXPECT_EQ(k.tm_year + 1900, 2003);
 }
 
+// Daylight saving is decided for the date being set, not for the date the
+// clock stands at: a wall time set in local time reads back as it was set.
+TEST_F(SystemTime, LocalSetAcrossADaylightSavingChangeReadsBackAsSet) {
+  SetValue("timezone", "14");
+  SetValue("tzstring", "CET-1CEST,M3.5.0,M10.5.0/3");
+  const struct {
+    const char* rule;
+    const char* daylight;
+    const char* from;  // the local date the clock stands at first
+    const char* date;  // the local date set at 12:00:00
+    const char* utc;   // what the clock then holds, as UTC
+  } cases[] = {
+      {"CET-1CEST", "1", "2026/01/10", "2026/07/15", "10:00"},                   // winter -> summer
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1", "2026/01/10", "2026/07/15", "10:00"},  // winter -> summer
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1", "2026/07/15", "2026/01/10", "11:00"},  // summer -> winter
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1", "2026/07/15", "2026/08/01", "10:00"},  // summer -> summer
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "1", "2026/01/10", "2026/02/01", "11:00"},  // winter -> winter
+      {"CET-1CEST,M3.5.0,M10.5.0/3", "0", "2026/01/10", "2026/07/15", "11:00"},  // no daylight saving
+  };
+  for (const auto& c : cases) {
+    SetValue("tzstring", c.rule);
+    SetValue("daylightsave", c.daylight);
+    const auto r = orvex::test::RunChild([&] {
+      if (SysTimeLib_SetDateTime(c.from, "12:00:00", SYSTIME_TYPE_LOCAL) != 0) return 1;
+      if (SysTimeLib_SetDateTime(c.date, "12:00:00", SYSTIME_TYPE_LOCAL) != 0) return 2;
+      char date[16], tm[16], udate[16], utm[16];
+      // Another second: the reader's one-second cache must not answer.
+      const time_t now = SysTimeLib_GetTime(nullptr) - SYSTIME_SHIFT_SECONDS;
+      if (SysTimeLib_GetDateTimeString(&now, date, tm, SYSTIME_TYPE_LOCAL) != 0) return 3;
+      if (SysTimeLib_GetDateTimeString(&now, udate, utm, SYSTIME_TYPE_UTC) != 0) return 4;
+      printf("%s %.5s %s %.5s", date, tm, udate, utm);
+      return 0;
+    });
+    ASSERT_EQ(r.status, 0) << c.rule << " " << c.date << "\n" << r.err;
+    EXPECT_EQ(r.out.substr(r.out.size() >= 33 ? r.out.size() - 33 : 0),
+              std::string(c.date) + " 12:00 " + c.date + " " + c.utc)
+        << c.rule << " daylight " << c.daylight << " from " << c.from;
+  }
+}
+
 TEST_F(SystemTime, ConfigMirrorReadsItemsAndTheClock) {
   SetValue("timezone", "3");
   SetValue("ntpserver01", "ntp.example.org");

@@ -662,7 +662,8 @@ TEST_F(BootEnvTest, StaleWriterSavesOntoTheOlderCopyWithItsChangesOnTop) {
 }
 
 // A change that fitted this process's copy but not the newer one another
-// process saved meanwhile fails the save; neither copy on flash is touched.
+// process saved meanwhile fails the save, again and again; neither copy on
+// flash is touched.
 TEST_F(BootEnvTest, StaleWriterWhoseChangeNoLongerFitsFailsAndLeavesBothCopies) {
   WriteFile(mtd2_, MakeImage(kBase, 7));
   WriteFile(mtd3_, MakeImage({"who=old"}, 6));
@@ -673,13 +674,36 @@ TEST_F(BootEnvTest, StaleWriterWhoseChangeNoLongerFitsFailsAndLeavesBothCopies) 
   WriteFile(mtd3_, newer);
   const Image older = ReadFile(mtd2_);
 
-  ASSERT_EQ(BootEnv_Set("note", std::string(1000, 'n').c_str()), 0);  // fits this process's copy
+  const std::string note(1000, 'n');
+  ASSERT_EQ(BootEnv_Set("note", note.c_str()), 0);  // fits this process's copy
+  uint32_t crc_before = 0;
+  ASSERT_EQ(BootEnv_GetCrc(&crc_before), 0);
   EXPECT_EQ(BootEnv_Save(), -1);
   EXPECT_EQ(ReadFile(mtd3_), newer);
   EXPECT_EQ(ReadFile(mtd2_), older);
+
+  // The failed save leaves this process's image as it was (its change still
+  // pending, not the newer copy without it), so saving again cannot write the
+  // other process's copy minus the variable: it fails the same way.
+  EXPECT_EQ(Get("note"), note);
+  EXPECT_EQ(Get("ser_num"), "SN42");
+  uint32_t crc_after = 0;
+  ASSERT_EQ(BootEnv_GetCrc(&crc_after), 0);
+  EXPECT_EQ(crc_after, crc_before);
+  EXPECT_EQ(be::CurrentCopy(), 1);
+  EXPECT_EQ(BootEnv_Save(), -1);
+  EXPECT_EQ(ReadFile(mtd3_), newer);
+  EXPECT_EQ(ReadFile(mtd2_), older);
+
+  // Once the change is given up (deleted), the save goes onto the newer copy
+  // and keeps the other process's values.
+  ASSERT_EQ(BootEnv_Set("note", nullptr), 0);
+  ASSERT_EQ(BootEnv_Save(), 0);
+  EXPECT_EQ(ReadFile(mtd3_), newer);
+  EXPECT_EQ(Entries(ReadFile(mtd2_)), (std::vector<std::string>{"hw_ver=1.2", "ser_num=SN77", pad}));
   Restart();
   EXPECT_EQ(Get("ser_num"), "SN77");
-  EXPECT_EQ(be::CurrentCopy(), 2);
+  EXPECT_EQ(be::CurrentCopy(), 1);
 }
 
 TEST_F(BootEnvTest, FailedEraseOrWriteGivesMinusOneAndKeepsTheCurrentCopy) {

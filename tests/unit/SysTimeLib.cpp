@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -157,13 +159,39 @@ TEST_F(SysTime, RefusedDatesAndTimesLeaveTheClockAlone) {
       {"2024/01", "10:00:00", "Date [2024/01] format error!"},
       {"2024/01/01", "10:00", "Time [10:00] format error!"},
       {"1927/12/31", "10:00:00", "Date format error!"},  // 1899 once shifted: the last year refused
+      // Fields out of range are refused, not carried into the next field.
+      {"2026/02/31", "10:00:00", "Date [2026/02/31] format error!"},
+      {"2026/04/31", "10:00:00", "Date [2026/04/31] format error!"},
+      {"2025/02/29", "10:00:00", "Date [2025/02/29] format error!"},  // not a leap year
+      {"2100/02/29", "10:00:00", "Date [2100/02/29] format error!"},  // kernel year 2072 is one, 2100 is not
+      {"2026/13/01", "10:00:00", "Date [2026/13/01] format error!"},
+      {"2026/00/10", "10:00:00", "Date [2026/00/10] format error!"},
+      {"2026/01/00", "10:00:00", "Date [2026/01/00] format error!"},
+      {"2026/-1/10", "10:00:00", "Date [2026/-1/10] format error!"},
+      {"2026/01/01", "24:00:00", "Time [24:00:00] format error!"},
+      {"2026/01/01", "12:60:00", "Time [12:60:00] format error!"},
+      {"2026/01/01", "12:00:60", "Time [12:00:60] format error!"},
+      {"2026/01/01", "-1:00:00", "Time [-1:00:00] format error!"},
+      {nullptr, "25:00:00", "Time [25:00:00] format error!"},
+      {"2026/02/30", nullptr, "Date [2026/02/30] format error!"},
   };
   for (const auto& c : cases) {
     SetKernel(fixed);
-    const auto r = orvex::test::RunChild([&] { return SysTimeLib_SetDateTime(c.date, c.time, SYSTIME_TYPE_UTC) == -1 ? 0 : 1; });
-    EXPECT_EQ(r.status, 0) << c.date;
-    EXPECT_THAT(r.err, HasSubstr(c.message));
-    EXPECT_LE(KernelNow() - fixed, 2) << c.date;
+    for (int type : {SYSTIME_TYPE_UTC, SYSTIME_TYPE_LOCAL}) {
+      const auto r = orvex::test::RunChild([&] { return SysTimeLib_SetDateTime(c.date, c.time, type) == -1 ? 0 : 1; });
+      EXPECT_EQ(r.status, 0) << c.message << " type " << type;
+      EXPECT_THAT(r.err, HasSubstr(c.message));
+      EXPECT_LE(KernelNow() - fixed, 2) << c.message << " type " << type;
+    }
+  }
+  // The last day of each month is accepted.
+  for (const char* date : {"2024/02/29", "2026/02/28", "2026/04/30", "2026/12/31", "2000/02/29"}) {
+    EXPECT_EQ(SysTimeLib_SetDateTime(date, "23:59:59", SYSTIME_TYPE_UTC), 0) << date;
+    char got[16];
+    orvex::systime::ResetForTest();
+    ASSERT_EQ(SysTimeLib_GetDateTimeString(nullptr, got, nullptr, SYSTIME_TYPE_UTC), 0);
+    // The clock runs on: the next day at the latest.
+    EXPECT_TRUE(strcmp(got, date) == 0 || strcmp(got, date) > 0) << date << " read " << got;
   }
   // 1928 passes the year check (the kernel then refuses a second before 1970).
   const auto r = orvex::test::RunChild([] { return SysTimeLib_SetDateTime("1928/01/01", "00:00:00", 1) == -1 ? 0 : 1; });
@@ -171,6 +199,89 @@ TEST_F(SysTime, RefusedDatesAndTimesLeaveTheClockAlone) {
   EXPECT_THAT(r.err, Not(HasSubstr("Date format error!")));
   EXPECT_EQ(SysTimeLib_SetDateTime("1998/01/01", "00:00:00", SYSTIME_TYPE_UTC), 0);
   EXPECT_LE(KernelNow(), 2);
+}
+
+TEST_F(SysTime, DateTimeStringsEndAtByteFourteen) {
+  const time_t t = KernelOf(1996, 2, 29, 13, 14, 15);
+  for (int type : {SYSTIME_TYPE_UTC, SYSTIME_TYPE_LOCAL}) {
+    char date[16], tm[16];
+    memset(date, 'x', sizeof date);
+    memset(tm, 'x', sizeof tm);
+    ASSERT_EQ(SysTimeLib_GetDateTimeString(&t, date, tm, type), 0);
+    EXPECT_STREQ(date, "2024/02/29");
+    EXPECT_STREQ(tm, "13:14:15");
+    EXPECT_EQ(date[14], '\0');
+    EXPECT_EQ(tm[14], '\0');
+    EXPECT_EQ(date[15], 'x');  // 15 bytes, no more
+    EXPECT_EQ(tm[15], 'x');
+  }
+}
+
+// The readers add the shift in 64 bits. A 32-bit time_t (the camera's)
+// cannot hold a real second from 2038-01-19 03:14:08 UTC on: it is refused,
+// never wrapped to 1901.
+TEST(SysTimeShift, RealSecondsInSixtyFourBitsRefuseWhatTheTypeCannotHold) {
+  constexpr int64_t kLastKernel32 = INT32_MAX - 883612800LL;  // real 2038-01-19 03:14:07
+  const struct {
+    int64_t kernel;
+    bool fits32;
+    int64_t real;
+  } cases[] = {
+      {0, true, 883612800},
+      {kLastKernel32, true, INT32_MAX},
+      {kLastKernel32 + 1, false, INT64_C(2147483648)},
+      {INT32_MAX, false, INT32_MAX + 883612800LL},  // the kernel clock's own 2038
+      {-883612800LL - 1, true, -1},
+      {INT32_MIN - 883612800LL, true, INT32_MIN},
+      {INT32_MIN - 883612800LL - 1, false, INT32_MIN - 1LL},
+  };
+  for (const auto& c : cases) {
+    int32_t r32 = 12345;
+    EXPECT_EQ(orvex::systime::RealSeconds(c.kernel, &r32), c.fits32) << c.kernel;
+    if (c.fits32) {
+      EXPECT_EQ(r32, c.real) << c.kernel;
+    } else {
+      EXPECT_EQ(r32, 12345) << c.kernel;  // untouched
+    }
+    int64_t r64 = 0;
+    ASSERT_TRUE(orvex::systime::RealSeconds(c.kernel, &r64));
+    EXPECT_EQ(r64, c.real);
+  }
+}
+
+TEST_F(SysTime, ReadersPastRealYear2038NeverWrap) {
+  constexpr int64_t kFirstPast32 = INT64_C(2147483648) - 883612800;  // real 2038-01-19 03:14:08
+  // A minute before: every build holds it.
+  SetKernel(static_cast<time_t>(kFirstPast32 - 60));
+  time_t kernel = 0;
+  errno = 0;
+  const time_t before = SysTimeLib_GetTime(&kernel);
+  EXPECT_EQ(static_cast<int64_t>(before) - static_cast<int64_t>(kernel), 883612800);
+  EXPECT_GT(static_cast<int64_t>(before), INT64_C(2147483648) - 120);
+  timeval tv{};
+  ASSERT_EQ(SysTimeLib_GetTimeOfDay(&tv), 0);
+  EXPECT_GT(static_cast<int64_t>(tv.tv_sec), INT64_C(2147483648) - 120);
+
+  SetKernel(static_cast<time_t>(kFirstPast32));
+  char date[16];
+  ASSERT_EQ(SysTimeLib_GetDateTimeString(nullptr, date, nullptr, SYSTIME_TYPE_UTC), 0);
+  EXPECT_STREQ(date, "2038/01/19");
+  errno = 0;
+  const time_t real = SysTimeLib_GetTime(&kernel);
+  EXPECT_GE(static_cast<int64_t>(kernel), kFirstPast32);
+  const int tvResult = SysTimeLib_GetTimeOfDay(&tv);
+  if (sizeof(time_t) >= 8) {
+    EXPECT_GE(static_cast<int64_t>(real), INT64_C(2147483648));
+    EXPECT_EQ(static_cast<int64_t>(real) - static_cast<int64_t>(kernel), 883612800);
+    EXPECT_EQ(tvResult, 0);
+    EXPECT_GE(static_cast<int64_t>(tv.tv_sec), INT64_C(2147483648));
+  } else {
+    // 32-bit time_t: an error, and the time of day clamped to its last second.
+    EXPECT_EQ(real, static_cast<time_t>(-1));
+    EXPECT_EQ(tvResult, -1);
+    EXPECT_EQ(errno, EOVERFLOW);
+    EXPECT_EQ(static_cast<int64_t>(tv.tv_sec), INT64_C(2147483647));
+  }
 }
 
 TEST_F(SysTime, SetLogsItsArgumentsAndZone) {

@@ -41,6 +41,7 @@ struct Result {
   int ret;
   std::vector<Msg> sent;
   std::string out;
+  std::string err;
 };
 
 Result Call(Sender sender, int argc, char** argv) {
@@ -50,9 +51,9 @@ Result Call(Sender sender, int argc, char** argv) {
   testing::internal::CaptureStderr();
   const int ret = sender(argc, argv);
   std::string out = testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
   orvex::devif::SetMessageSink(nullptr, nullptr);
-  return {ret, g_sent, out};
+  return {ret, g_sent, out, err};
 }
 
 Result Send(Sender sender, const std::string& line) {
@@ -321,6 +322,86 @@ TEST(StreamerSender, MalformedCommandsSendNothingAndReturn) {
   const Result r = SendArgs(Streamer_Msg_Sender, many);
   EXPECT_EQ(r.ret, -1);
   EXPECT_NE(r.out.find("Err: The number of edges must be less than 25 \n"), std::string::npos);
+}
+
+// Numbers the record's field cannot hold, and floating values that are not
+// finite, are refused naming the option: nothing is sent, nothing wrapped or
+// truncated into a message.
+TEST(Senders, ValuesThatDoNotFitTheirFieldAreRefusedNamingTheOption) {
+  struct Bad {
+    Sender sender;
+    const char* line;
+    const char* message;  // on standard output, or standard error for the audio sender
+  };
+  const std::vector<Bad> cases = {
+      {Streamer_Msg_Sender, "VadadoVa -C 99999999999999999999 -s 0 -S 1",
+       "Err: -C value [99999999999999999999] is out of range (-2147483648..2147483647)"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 4294967296 -S 1", "Err: -s value [4294967296] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 -B 2147483648", "Err: -B value [2147483648] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 -W 1920 -4294967296", "Err: -W value [-4294967296] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 -R 2 10 99999999999 5", "Err: -R value [99999999999] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 --roi 1 -2147483649 0 0 8 8 30 1",
+       "Err: --roi value [-2147483649] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 --cplxqp 1 -1 2 -3 4 -5 6 200",
+       "Err: --cplxqp value [200] is out of range (-128..127)"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 --cplxqp 1 -129 2 -3 4 -5 6 7",
+       "Err: --cplxqp value [-129] is out of range (-128..127)"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 --skipframe 3e9", "Err: --skipframe value [3e9] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 1 -s 0 --skipframe nan", "Err: --skipframe value [nan] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 -e 1 inf 1 1 1", "Err: -e value [inf] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 -f nan -z inf", "Err: -f value [nan] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 -z -inf", "Err: -z value [-inf] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 -p 1e39", "Err: -p value [1e39] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 -e 0 1 1 NaN 1", "Err: -e value [NaN] is not a finite number"},
+      {Streamer_Msg_Sender, "VadadoVa -C 0 -s 0 --dualzoom infinity", "Err: --dualzoom value [infinity] is not a finite"},
+      {Streamer_Msg_Sender, "VadadoVa -C 2 --ispmotion 0 -2147483649 1 0 0 0 0 0 0",
+       "Err: --ispmotion value [-2147483649] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 2 --ispmotion 1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 9999999999",
+       "Err: --ispmotion value [9999999999] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 2 --ispmask 1 0 0 10 0 10 99999999999",
+       "Err: --ispmask value [99999999999] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 2 --ispmask 1 0 0 10 0 -99999999999 10",
+       "Err: --ispmask value [-99999999999] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 4 --setosd 1 0 0 0 0 99999999999 0 0 0 0 0 1 Hi",
+       "Err: --setosd value [99999999999] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 4 --tamperOSD 1 0 0 0 0 67 164 4294967473",
+       "Err: --tamperOSD value [4294967473] is out of range"},
+      {Streamer_Msg_Sender, "VadadoVa -C 5 -F 2147483648", "Err: -F value [2147483648] is out of range"},
+      {asc_host, "VadadoVa -w 99999999999 -s 9 0 1024 1024", "Err: -w value [99999999999] is out of range"},
+      {asc_host, "VadadoVa -w 3 -i -2147483649 -g", "Err: -i value [-2147483649] is out of range"},
+      {asc_host, "VadadoVa -w 3 -s 9 0 4294968320 1024", "Err: -s value [4294968320] is out of range"},
+      {Audio_Msg_Sender, "VadadoVa -c -b 4294999296", "Err: -b value [4294999296] is out of range"},
+      {Audio_Msg_Sender, "VadadoVa -S 99999999999999999999", "Err: -S value [99999999999999999999] is out of range"},
+      {Audio_Msg_Sender, "VadadoVa -c -i 4294967296", "Err: -i value [4294967296] is out of range"},
+      {Audio_Msg_Sender, "VadadoVa --volume 4294967301", "Err: --volume value [4294967301] is out of range"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Send(c.sender, c.line);
+    EXPECT_EQ(r.ret, -1) << c.line;
+    EXPECT_TRUE(r.sent.empty()) << c.line << "\n" << r.sent.front();
+    const std::string& text = c.sender == Audio_Msg_Sender ? r.err : r.out;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
+  }
+}
+
+// The limits themselves, and values that read as atoi and atof read them
+// (a number followed by other characters, no number at all), still pass.
+TEST(Senders, ValuesAtTheLimitsOfTheirFieldPass) {
+  Check(Streamer_Msg_Sender,
+        {
+            {"VadadoVa -C 1 -s 0 -B 2147483647 -G -2147483648",
+             {{V, "encoder0", "changeVideo", W({U, U, U, U, U, -2147483648LL, 2147483647, U, U, U, U})}}},
+            {"VadadoVa -C 1 -s 0 --cplxqp 1 -128 127 0 0 0 0 0",
+             {{V, "encoder0", "setComplexQP", {1, 0, 0, 0, 0x80, 0x7F, 0, 0, 0, 0, 0, 0}}}},
+            {"VadadoVa -C 1 -s 0 --skipframe -2147483648.9", {{V, "encoder0", "setSkipFrame", W({-2147483648LL})}}},
+            {"VadadoVa -C 1 -s 0 -B 12abc -G xyz",
+             {{V, "encoder0", "changeVideo", W({U, U, U, U, U, 0, 12, U, U, U, U})}}},
+            {"VadadoVa -C 2 --ispmotion 0 -2147483648 1 0 0 0 0 0 0",
+             {{V, "source", "setISPMotion", W({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -2147483648LL, 0, 0, 0, 0})}}},
+            {"VadadoVa -C 0 -s 0 --dualzoom 3.4e38", {{V, "fec", "setupDualZoom", W({Fl(3.4e38f)})}}},
+        });
+  Check(Audio_Msg_Sender, {{"VadadoVa --volume -2147483648", {{A, "encoder", "Volume", W({-2147483648LL})}}}});
+  Check(asc_host, {{"VadadoVa -a 16 -s 2147483647", {{V, "asc_host", "asc_set", W({16, 0, 2147483647}, 36)}}}});
 }
 
 TEST(AscHost, RecordsPerLibrary) {
