@@ -382,11 +382,9 @@ TEST(Senders, ValuesThatDoNotFitTheirFieldAreRefusedNamingTheOption) {
     const std::string& text = c.sender == Audio_Msg_Sender ? r.err : r.out;
     EXPECT_NE(text.find(c.message), std::string::npos) << c.line << "\n" << text;
   }
-}
 
-// The limits themselves, and values that read as atoi and atof read them
-// (a number followed by other characters, no number at all), still pass.
-TEST(Senders, ValuesAtTheLimitsOfTheirFieldPass) {
+  // The limits themselves, and values read as atoi and atof read them (a
+  // number followed by other characters, no number at all), still pass.
   Check(Streamer_Msg_Sender,
         {
             {"VadadoVa -C 1 -s 0 -B 2147483647 -G -2147483648",
