@@ -297,8 +297,9 @@ void RecordChange(const char* name, const char* value) {
 
 // Sets (or with a null value deletes) one entry of the in-memory image; 0, 1
 // when the entry does not fit (the old entry is removed), -1 for a refused
-// name. `record` keeps the change for a save that has to apply it anew.
-int SetEntry(const char* name, const char* value, bool record = true) {
+// name. `record` keeps the change for a save that has to apply it anew;
+// `report` writes the overflow message.
+int SetEntry(const char* name, const char* value, bool record = true, bool report = true) {
   if (!AcceptableName(name)) {
     Say("## Error: illegal variable name \"%s\"\n", name ? name : "(null)");
     return -1;
@@ -337,7 +338,7 @@ int SetEntry(const char* name, const char* value, bool record = true) {
   const size_t nlen = strlen(name);
   const size_t vlen = strlen(value);
   if (end + nlen + vlen + 3 > kDataSize) {
-    Say("## Error: environment overflow, \"%s\" deleted\n", name);
+    if (report) Say("## Error: environment overflow, \"%s\" deleted\n", name);
     StoreCrc(g_ctx.image);
     if (record) RecordChange(name, nullptr);
     return 1;
@@ -364,7 +365,10 @@ int SetEntry(const char* name, const char* value, bool record = true) {
 // pending and a later save cannot write the newer copy without it.
 bool Rebase(const uint8_t* newest, int copy) {
   std::unique_ptr<uint8_t[]> saved_image(new (std::nothrow) uint8_t[kImageSize]);
-  if (!saved_image) return false;
+  if (!saved_image) {
+    Say("Allocate buffer size=%d fail\n", static_cast<int>(kImageSize));
+    return false;
+  }
   memcpy(saved_image.get(), g_ctx.image, kImageSize);
   const Context saved_ctx = g_ctx;
   const Base saved_base = g_base;
@@ -376,7 +380,12 @@ bool Rebase(const uint8_t* newest, int copy) {
   ParseDerived();
   bool fits = true;
   for (const Change& ch : g_changes) {
-    if (SetEntry(ch.name.c_str(), ch.remove ? nullptr : ch.value.c_str(), false) != 0) fits = false;
+    if (SetEntry(ch.name.c_str(), ch.remove ? nullptr : ch.value.c_str(), false, false) != 0) {
+      Say("## Error: \"%s\" no longer fits the environment %s saved by another process, nothing saved\n",
+          ch.name.c_str(), PartitionPath(copy));
+      fits = false;
+      break;
+    }
   }
   if (!fits) {
     memcpy(g_ctx.image, saved_image.get(), kImageSize);
@@ -407,11 +416,7 @@ int SaveLocked() {
   if (const uint8_t* newest = c.Chosen(); newest != nullptr) {
     const bool unchanged = g_base.copy == c.chosen && g_base.flags == newest[kFlagsOffset] &&
                            g_base.crc == StoredCrc(newest);
-    if (!unchanged && !Rebase(newest, c.chosen)) {
-      Say("## Error: the newer environment on %s has no room for this process's changes, nothing saved\n",
-          PartitionPath(c.chosen));
-      return -1;
-    }
+    if (!unchanged && !Rebase(newest, c.chosen)) return -1;
     target = c.chosen == 1 ? 2 : 1;
     flags = static_cast<uint8_t>(newest[kFlagsOffset] + 1);  // newer than both copies
   } else {

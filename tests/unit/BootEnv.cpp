@@ -678,7 +678,11 @@ TEST_F(BootEnvTest, StaleWriterWhoseChangeNoLongerFitsFailsAndLeavesBothCopies) 
   ASSERT_EQ(BootEnv_Set("note", note.c_str()), 0);  // fits this process's copy
   uint32_t crc_before = 0;
   ASSERT_EQ(BootEnv_GetCrc(&crc_before), 0);
+  testing::internal::CaptureStderr();
   EXPECT_EQ(BootEnv_Save(), -1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(err, HasSubstr("\"note\" no longer fits"));
+  EXPECT_THAT(err, ::testing::Not(HasSubstr("deleted")));  // it is not: the change stays pending
   EXPECT_EQ(ReadFile(mtd3_), newer);
   EXPECT_EQ(ReadFile(mtd2_), older);
 
