@@ -124,6 +124,9 @@ TEST_F(StoredFileRead, OnlyRegularFilesOfBoundedSizeAreRead) {
       {"/dev/null", StoredRead::kNotRegular},
       {dir_, StoredRead::kNotRegular},
       {big, StoredRead::kTooLarge},
+      // A regular file whose first read fails (EIO): once taken for an empty
+      // file.
+      {"/proc/self/mem", StoredRead::kReadError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
