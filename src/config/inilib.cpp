@@ -292,10 +292,6 @@ IniListInfo* ParseFileText(const char* data, size_t size, IniListInfo* list, con
   return head;
 }
 
-}  // namespace orvex::ini
-
-namespace orvex::ini {
-
 IniListInfo* LoadFile(const char* path, IniListInfo* list, config::StoredRead* why, const char* func) {
   std::string text;
   const auto read = config::ReadStoredFile(path, kIniFileMax, text);
