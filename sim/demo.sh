@@ -42,6 +42,7 @@ section=
 while IFS= read -r line; do
   case "$line" in
     \[*) section=${line#[}; section=${section%]}; echo "    $line" ;;
+    \;*) ;;  # comments: the integrity line
     *=*) item=${line%%=*}
          if [ "$(orvexcfg get "$section.$item" 2>/dev/null)" = "***" ]; then echo "    $item=***"; else echo "    $line"; fi ;;
   esac

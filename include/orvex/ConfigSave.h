@@ -16,10 +16,17 @@
  *
  * Only values that boot will accept are written. Every value is checked
  * against its item's type and limits as the import checks it, and the text is
- * parsed back with the INI library before anything is written; a value the
- * import would refuse or that would not parse back to itself (a line break in
- * it, for example) makes the whole save fail and leaves the stored files as
- * they were (a stored copy with one bad value would be rejected as a whole).
+ * parsed back with the INI library before anything is written. A value that
+ * fails its check now (its VT_FILE target vanished, a site variable list
+ * narrowed its character set) or would not parse back to itself leaves its
+ * item out of the saved files, with one log line naming section and item
+ * (never the value); the rest of the configuration is saved. Boot then gives
+ * that item its default.
+ *
+ * Each copy ends with the comment line ";orvex-integrity len=N crc32=X" (the
+ * length and CRC-32 of the text above it), which boot uses to tell a whole
+ * copy from a damaged one; INI readers skip it as a comment. The copies hold
+ * every password and are written with mode 0600; the marker holds a path.
  *
  * Crash safety: each file is written to "<file>.tmp" in its own directory,
  * synced, renamed over the file, and the directory is synced. The files are
@@ -50,9 +57,9 @@ extern "C" {
  * alreadyLocked: 0 takes SEM_SYSTEM_CONFIG for the save (3000 ms at most,
  * needs ShmFunc_initConfigShareMemory) and releases it again; 1 saves under
  * the caller's own lock, or for the process that alone changes current values.
- * Returns 0 (saved, or nothing to save), -1 (lock busy, segments missing,
- * a file could not be written), or the check error of the first refused value
- * (nothing written then). */
+ * Returns 0 (saved, or nothing to save), a positive count N (saved without
+ * N items whose values fail their checks, each named in the log), or -1
+ * (lock busy, segments missing, a file could not be written). */
 int ShmFunc_saveConfigFile(int alreadyLocked);
 
 #ifdef __cplusplus

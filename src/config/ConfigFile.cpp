@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,66 @@ int ReadConfigFile(const char* path, size_t chunk, const std::function<bool(cons
     if (total > static_cast<size_t>(SHMFUNC_FILE_SIZE_MAX)) return SHMFUNC_INVALID_FILE_SIZE;
     if (!onChunk(buf.data(), static_cast<size_t>(n))) return SHMFUNC_INTERNAL_ERROR;
   }
+}
+
+int OpenStoredFile(const char* path, size_t limit, StoredRead& why) {
+  why = StoredRead::kOpenFailed;
+  if (path == nullptr) return -1;
+  int fd;
+  do {
+    fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    why = errno == ENOENT ? StoredRead::kMissing : (errno == ENXIO ? StoredRead::kNotRegular : StoredRead::kOpenFailed);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    why = StoredRead::kOpenFailed;
+  } else if (!S_ISREG(st.st_mode)) {
+    why = StoredRead::kNotRegular;
+  } else if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) {
+    why = StoredRead::kTooLarge;
+  } else {
+    why = StoredRead::kOk;
+    return fd;
+  }
+  close(fd);
+  return -1;
+}
+
+StoredRead ReadStoredFile(const char* path, size_t limit, std::string& out) {
+  out.clear();
+  StoredRead why;
+  const FdCloser f{OpenStoredFile(path, limit, why)};
+  if (f.fd < 0) return why;
+  char buf[16 * 1024];
+  for (;;) {
+    const ssize_t n = read(f.fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      out.clear();
+      return StoredRead::kReadError;
+    }
+    if (n == 0) return StoredRead::kOk;
+    if (out.size() + static_cast<size_t>(n) > limit) {
+      out.clear();
+      return StoredRead::kTooLarge;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+const char* StoredReadText(StoredRead r) {
+  switch (r) {
+    case StoredRead::kOk: return "read";
+    case StoredRead::kMissing: return "no such file";
+    case StoredRead::kNotRegular: return "not a regular file";
+    case StoredRead::kTooLarge: return "larger than a stored file may be";
+    case StoredRead::kOpenFailed: return "cannot be opened";
+    case StoredRead::kReadError: return "read error";
+  }
+  return "cannot be read";
 }
 
 std::string ConfigFileMd5(const char* path) {

@@ -27,4 +27,28 @@ int ReadConfigFile(const char* path, size_t chunk, const std::function<bool(cons
 // Hex MD5 digest of such a file's contents; empty when it cannot be read.
 std::string ConfigFileMd5(const char* path);
 
+// Stored files (the configuration copies, the marker, variable lists, default
+// overlays, files handed to the tools) are read only when they are regular
+// files of bounded size. The open does not block (a FIFO or a device at the
+// path would stop the loader for ever), and a read error is an error, never
+// the end of the file.
+enum class StoredRead {
+  kOk,
+  kMissing,     // no such file
+  kNotRegular,  // a FIFO, device, directory, socket
+  kTooLarge,    // larger than the limit (also when it grows while read)
+  kOpenFailed,  // could not be opened for another reason (errno kept)
+  kReadError,   // a read failed part-way
+};
+
+// Opens `path` for reading without blocking and checks it is a regular file
+// of at most `limit` bytes. Returns the descriptor, or -1 with `why` set.
+int OpenStoredFile(const char* path, size_t limit, StoredRead& why);
+
+// Reads the whole of such a file into `out`.
+StoredRead ReadStoredFile(const char* path, size_t limit, std::string& out);
+
+// A short text for a log line or a message ("not a regular file", ...).
+const char* StoredReadText(StoredRead r);
+
 }  // namespace orvex::config

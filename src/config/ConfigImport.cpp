@@ -1,14 +1,20 @@
 #define ORVEX_MODULE "SystemConfig"
 #include "config/ConfigImport.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigSegments.h"
+#include "config/IniText.h"
 #include "config/ShmFuncState.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
@@ -16,26 +22,38 @@
 
 namespace {
 
-// Sets every importable item the file holds. 0, or the first negative result.
-int ApplyFile(IniListInfo* ini) {
-  int result = 0;
-  const bool walked = orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
+// Calls fn(section, item, record, value) for every importable item the file
+// holds (not status, not fixed), in the catalogue's order; fn returns false
+// to stop. False when the segments are not attached.
+template <typename Fn>
+bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
+  return orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
     char section[sizeof sec.header->name + 1] = {};
     memcpy(section, sec.header->name, sizeof sec.header->name);
     for (size_t i = 0; i < sec.itemCount; ++i) {
-      const ConfigRecord& r = sec.firstItem[i];
+      ConfigRecord& r = sec.firstItem[i];
       if ((r.flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) continue;
       char item[sizeof r.name + 1] = {};
       memcpy(item, r.name, sizeof r.name);
       const ItemList* found = inilib_getSectionItem(ini, section, item);
       if (found == nullptr || found->value == nullptr) continue;
-      result = ShmFunc_setConfigValue(section, item, found->value, SHMFUNC_MODE_PRIVILEGED);
-      if (result < 0) {
-        const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
-        ORVEX_LOG_ERR("Error....  %d  %s %s %s\n", result, section, item,
-                      orvex::shmfunc::LoggableValue(found->value, def, &r));
-        return false;
-      }
+      if (!fn(section, item, r, found->value)) return false;
+    }
+    return true;
+  });
+}
+
+// Sets every importable item the file holds. 0, or the first negative result.
+int ApplyFile(IniListInfo* ini) {
+  int result = 0;
+  const bool walked = ForEachStoredItem(ini, [&](const char* section, const char* item, ConfigRecord& r,
+                                                 const char* value) {
+    result = ShmFunc_setConfigValue(section, item, value, SHMFUNC_MODE_PRIVILEGED);
+    if (result < 0) {
+      const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
+      ORVEX_LOG_ERR("Error....  %d  %s %s %s\n", result, section, item,
+                    orvex::shmfunc::LoggableValue(value, def, &r));
+      return false;
     }
     return true;
   });
@@ -55,18 +73,124 @@ void CommitMarkedValues() {
   });
 }
 
-}  // namespace
+// A stored copy that was read and parsed.
+struct Candidate {
+  const char* path = nullptr;
+  IniListInfo* ini = nullptr;
+};
 
-bool CheckBackupFirst() {
-  const int fd = open(CONFIG_BACKUP_MARKER, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[257] = {};
+// Reads, judges and parses one copy; null (with the reason in the log) when
+// it is missing, unreadable or plainly damaged.
+IniListInfo* LoadCopy(const char* path) {
+  std::string text;
+  const auto read = orvex::config::ReadStoredFile(path, orvex::config::kStoredConfigMax, text);
+  if (read != orvex::config::StoredRead::kOk) {
+    if (read != orvex::config::StoredRead::kMissing)
+      ORVEX_LOG_ERR("Config File [%s] Not Read: %s\n", path, orvex::config::StoredReadText(read));
+    return nullptr;
+  }
+  const std::string why = orvex::config::JudgeStoredConfig(text);
+  if (!why.empty()) {
+    ORVEX_LOG_ERR("Config File [%s] Damaged: %s, Not Used\n", path, why.c_str());
+    return nullptr;
+  }
+  return orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", path);
+}
+
+// One item of a copy imported item by item.
+struct ItemOutcome {
+  ConfigRecord* record;
+  std::string section;
+  std::string item;
+  int error;            // 0: accepted
+  std::string pending;  // the accepted value when it changes the item
+  bool changes;
+};
+
+// Checks every item of the copy on its own (as the whole-copy walk would,
+// but going on after a refusal). Nothing is committed and no mark is left.
+std::vector<ItemOutcome> CheckEachItem(IniListInfo* ini) {
+  std::vector<ItemOutcome> out;
+  ForEachStoredItem(ini, [&](const char* section, const char* item, ConfigRecord& r, const char* value) {
+    ShmFunc_resetPendingError();
+    int rc = ShmFunc_setConfigValue(section, item, value, SHMFUNC_MODE_PRIVILEGED);
+    // A refusal clears every mark: note this item's outcome at once.
+    const bool changes = rc >= 0 && (r.flags & CONFIG_STATE_CHANGED) != 0;
+    std::string pending = changes ? std::string(r.pendingValue, strnlen(r.pendingValue, sizeof r.pendingValue)) : "";
+    if (rc >= 0) rc = ShmFunc_checkPendingError();
+    out.push_back({&r, section, item, rc < 0 ? rc : 0, std::move(pending), changes});
+    return true;
+  });
+  ShmFunc_resetPendingError();
+  ShmFunc_clearChangeMarks();
+  return out;
+}
+
+size_t Refused(const std::vector<ItemOutcome>& items) {
+  size_t n = 0;
+  for (const auto& o : items) n += o.error != 0 ? 1 : 0;
+  return n;
+}
+
+// No copy passes whole: the copy with the fewest refused items (the one
+// tried first on a tie) is imported item by item; each refused item keeps its
+// default. A camera with a stored configuration does not come up on factory
+// defaults because of one item that no longer passes its check (a file that
+// vanished, a character set narrowed by a site variable list).
+bool ImportBestItemByItem(const std::vector<Candidate>& candidates) {
+  const Candidate* best = nullptr;
+  std::vector<ItemOutcome> bestItems;
+  for (const Candidate& c : candidates) {
+    std::vector<ItemOutcome> items = CheckEachItem(c.ini);
+    if (best == nullptr || Refused(items) < Refused(bestItems)) {
+      best = &c;
+      bestItems = std::move(items);
+    }
+  }
+  if (best == nullptr) return false;
+  const size_t refused = Refused(bestItems);
+  ORVEX_LOG_ERR("No Config File Passes Whole: Importing %s Item By Item, %zu Item(s) Refused\n", best->path, refused);
+  size_t imported = 0;
+  for (const ItemOutcome& o : bestItems) {
+    if (o.error != 0) {
+      ORVEX_LOG_ERR("Item %s %s Refused (%d): Keeps Its Default\n", o.section.c_str(), o.item.c_str(), o.error);
+      continue;
+    }
+    if (!o.changes) continue;
+    memset(o.record->value, 0, sizeof o.record->value);
+    memcpy(o.record->value, o.pending.data(), std::min(o.pending.size(), sizeof o.record->value - 1));
+    ++imported;
+  }
+  ShmFunc_clearChangeMarks();
+  ORVEX_LOG_INFO("Config File %s Imported Item By Item: %zu Value(s) Changed, %zu Item(s) Kept Their Defaults..\n",
+                 best->path, imported, refused);
+  return true;
+}
+
+// Reads at most 256 bytes of the marker, which must be a regular file: a FIFO
+// planted there must not stop the boot.
+bool ReadMarker(char (&text)[257]) {
+  orvex::config::StoredRead why;
+  const int fd = orvex::config::OpenStoredFile(CONFIG_BACKUP_MARKER, SIZE_MAX, why);
+  if (fd < 0) {
+    if (why != orvex::config::StoredRead::kMissing)
+      ORVEX_LOG_ERR("Marker [%s] Not Read: %s\n", CONFIG_BACKUP_MARKER, orvex::config::StoredReadText(why));
+    return false;
+  }
   ssize_t n;
   do {
     n = read(fd, text, 256);
   } while (n < 0 && errno == EINTR);
   close(fd);
-  if (n <= 0) return false;
+  if (n < 0) ORVEX_LOG_ERR("Marker [%s] Not Read: %s\n", CONFIG_BACKUP_MARKER, "read error");
+  return n > 0;
+}
+
+}  // namespace
+
+bool CheckBackupFirst() {
+  char text[257] = {};
+  if (!ReadMarker(text)) return false;
   constexpr size_t kMainLength = sizeof CONFIG_MAIN_FILE - 1;  // 34
   return strncmp(text, CONFIG_MAIN_FILE, kMainLength) != 0;
 }
@@ -78,23 +202,24 @@ int ExportSystemConfigFile() {
     ORVEX_LOG_ERR("Config Segments Not Available....Config File Not Imported\n");
     return -1;
   }
-  const char* candidates[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
+  const char* order[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
   if (CheckBackupFirst()) {
-    candidates[0] = CONFIG_BACKUP_FILE;
-    candidates[1] = CONFIG_MAIN_FILE;
+    order[0] = CONFIG_BACKUP_FILE;
+    order[1] = CONFIG_MAIN_FILE;
   }
 
+  std::vector<Candidate> parsed;  // copies that were read whole, in order
   const char* accepted = nullptr;
-  for (const char* path : candidates) {
-    IniListInfo* ini = inilib_getIniList(path, nullptr);
+  for (const char* path : order) {
+    IniListInfo* ini = LoadCopy(path);
     if (ini == nullptr) {
       ORVEX_LOG_ERR("~~~~~~Flash issue~~~~~~ : Config File [%s] is NULL!\n", path);
       continue;
     }
     ORVEX_LOG_INFO("Load %s Success..\n", path);
+    parsed.push_back({path, ini});
     ShmFunc_resetPendingError();
     int result = ApplyFile(ini);
-    inilib_freeIniList(ini);
     ORVEX_LOG_INFO("Ret=%d\n", result);
     if (result < 0) {
       ShmFunc_clearChangeMarks();
@@ -111,12 +236,13 @@ int ExportSystemConfigFile() {
     ORVEX_LOG_ERR("%s Check Fail..2\n", path);
   }
 
-  if (accepted == nullptr) {
+  if (accepted != nullptr) {
+    CommitMarkedValues();
+    ShmFunc_clearChangeMarks();
+    ORVEX_LOG_INFO("Config File %s Check Success..\n", accepted);
+  } else if (!ImportBestItemByItem(parsed)) {
     ORVEX_LOG_ERR(" No available config file.\n");
-    return 0;
   }
-  CommitMarkedValues();
-  ShmFunc_clearChangeMarks();
-  ORVEX_LOG_INFO("Config File %s Check Success..\n", accepted);
+  for (Candidate& c : parsed) inilib_freeIniList(c.ini);
   return 0;
 }

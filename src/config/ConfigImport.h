@@ -1,6 +1,9 @@
 // Import of the stored configuration file at boot: the values of the main or
 // backup file (whichever is tried first and passes validation as a whole)
-// become the current values of SHM_SYSTEM_CONFIG.
+// become the current values of SHM_SYSTEM_CONFIG. A copy that is missing, no
+// regular file or plainly damaged is not used (see ConfigFileCheck.h). When no
+// copy passes whole, the one with the fewest refused items is imported item
+// by item, each refused item keeping its default.
 #pragma once
 
 #define CONFIG_MAIN_FILE "/mnt/orvex_config/sys_configv2.ini"

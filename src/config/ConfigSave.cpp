@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
@@ -20,6 +23,8 @@
 
 namespace orvex::config {
 namespace {
+
+constexpr unsigned kMarkerMode = 0644;  // a path, no secret
 
 SaveStepHook g_hook = nullptr;
 int g_step = 0;
@@ -67,20 +72,17 @@ bool ParsesBack(const std::string& text, const std::vector<Line>& lines) {
   return same;
 }
 
+// The whole of a stored file; false when it is missing, not a regular file or
+// cannot be read (it then counts as different from anything new).
 bool ReadWhole(const char* path, std::string& out) {
-  out.clear();
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return n == 0;
-    }
-    out.append(buf, static_cast<size_t>(n));
-  }
+  return ReadStoredFile(path, kStoredConfigMax, out) == StoredRead::kOk;
+}
+
+// The file holds `data` with permission bits `mode`.
+bool Holds(const char* path, const std::string& data, unsigned mode) {
+  struct stat st {};
+  std::string old;
+  return ReadWhole(path, old) && old == data && stat(path, &st) == 0 && (st.st_mode & 07777) == mode;
 }
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -147,6 +149,7 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
   refused.clear();
   std::vector<Line> lines;
   int result = 0;
+  int leftOut = 0;
   const bool attached = ForEachCurrentSection([&](const CurrentSection& sec) {
     const std::string section = Bounded(sec.header->name, sizeof sec.header->name);
     bool opened = false;
@@ -175,6 +178,18 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
         rc = CheckItemValue(*def, value.c_str(), value.c_str(), orvex::shmfunc::ListVariables());
       }
       if (rc == 0 && !FitsIni(section, item, value)) rc = SHMFUNC_INVALID_STRING;
+      if (rc != 0 && options.leaveOutRefused) {
+        // The value passed its check when it was set; failing now, the cause
+        // lies outside it (a file that vanished, a narrowed character set).
+        // The rest of the configuration is still saved; the value is not
+        // logged (it may be a secret).
+        ORVEX_LOG_ERR("%s.%s: value fails its check now (%d), left out of the saved configuration\n",
+                      section.c_str(), item.c_str(), rc);
+        if (!refused.empty()) refused += " ";
+        refused += section + "." + item;
+        ++leftOut;
+        continue;
+      }
       if (rc != 0) {
         refused = section + "." + item;
         ORVEX_LOG_ERR("%s.%s: value refused (%d), not saved: %s\n", section.c_str(), item.c_str(), rc,
@@ -199,16 +214,23 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
     refused = "(text)";
     return -1;
   }
-  return 0;
+  return leftOut;
 }
 
-int WriteFileDurably(const char* path, const std::string& data) {
-  std::string old;
-  if (ReadWhole(path, old) && old == data) return 0;
+int WriteFileDurably(const char* path, const std::string& data, unsigned mode) {
+  if (Holds(path, data, mode)) return 0;
   const std::string tmp = std::string(path) + ".tmp";
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     ORVEX_LOG_ERR("open %s: %s\n", tmp.c_str(), strerror(errno));
+    return -1;
+  }
+  // A temporary file left by an earlier save keeps its old mode through
+  // O_CREAT: set it before any content goes in.
+  if (fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    ORVEX_LOG_ERR("chmod %s: %s\n", tmp.c_str(), strerror(errno));
+    close(fd);
+    unlink(tmp.c_str());
     return -1;
   }
   const size_t half = data.size() / 2;
@@ -241,16 +263,15 @@ int WriteFileDurably(const char* path, const std::string& data) {
 
 int WriteConfigFiles(const SavePaths& paths, const std::string& text) {
   // Nothing new: leave the flash alone.
-  std::string main, backup, marker;
-  if (ReadWhole(paths.mainFile, main) && main == text && ReadWhole(paths.backupFile, backup) && backup == text &&
-      ReadWhole(paths.marker, marker) && marker == paths.mainFile)
+  if (Holds(paths.mainFile, text, kCopyMode) && Holds(paths.backupFile, text, kCopyMode) &&
+      Holds(paths.marker, paths.mainFile, kMarkerMode))
     return 0;
   // Backup first: boot tries the main copy (or, after a save cut short, the
   // backup copy, which is then replaced whole by the new one).
-  if (WriteFileDurably(paths.backupFile, text) != 0) return -1;
-  if (WriteFileDurably(paths.marker, paths.backupFile) != 0) return -1;
-  if (WriteFileDurably(paths.mainFile, text) != 0) return -1;
-  if (WriteFileDurably(paths.marker, paths.mainFile) != 0) return -1;
+  if (WriteFileDurably(paths.backupFile, text, kCopyMode) != 0) return -1;
+  if (WriteFileDurably(paths.marker, paths.backupFile, kMarkerMode) != 0) return -1;
+  if (WriteFileDurably(paths.mainFile, text, kCopyMode) != 0) return -1;
+  if (WriteFileDurably(paths.marker, paths.mainFile, kMarkerMode) != 0) return -1;
   return 0;
 }
 
@@ -265,9 +286,14 @@ int SaveConfigTo(const SavePaths& paths) {
   }
   std::string text;
   std::string refused;
-  const int built = BuildConfigText(TextOptions{}, text, refused);
-  if (built != 0) return built;
-  return WriteConfigFiles(paths, text);
+  TextOptions options;
+  options.leaveOutRefused = true;
+  const int leftOut = BuildConfigText(options, text, refused);
+  if (leftOut < 0) return -1;
+  // Lets boot tell this copy whole from one damaged on flash.
+  text += IntegrityLine(text);
+  if (WriteConfigFiles(paths, text) != 0) return -1;
+  return leftOut;
 }
 
 }  // namespace orvex::config
@@ -281,5 +307,6 @@ extern "C" int ShmFunc_saveConfigFile(int alreadyLocked) {
   const int rc = orvex::config::SaveConfigTo(orvex::config::CameraSavePaths());
   if (alreadyLocked == 0) ShmFunc_unlockConfigSetting();
   if (rc == 0) ORVEX_LOG_INFO("configuration saved\n");
+  if (rc > 0) ORVEX_LOG_ERR("configuration saved without %d item(s) whose values fail their checks now\n", rc);
   return rc;
 }

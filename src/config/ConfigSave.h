@@ -19,23 +19,34 @@ struct TextOptions {
   bool changedOnly = true;   // only values that differ from the default
   bool maskSecrets = false;  // secrets as a comment line ";name=***"
   bool checkValues = true;   // refuse values that fail their item's check
+  // A refused value leaves its item out of the text (logged by name) instead
+  // of failing the whole text.
+  bool leaveOutRefused = false;
 };
 
 // The current configuration as INI text, checked: every value passes its
 // item's check (unless !checkValues) and the text parses back to the same
 // values. Returns 0, or the
 // error of the first refused item, whose "section.item" goes to `refused`.
+// With leaveOutRefused: the number of items left out (0 or more; their names,
+// separated by blanks, in `refused`), or -1 when the text cannot be built.
 int BuildConfigText(const TextOptions& options, std::string& text, std::string& refused);
 
-// Writes `text` to the three files in the crash-safe order. 0 or -1.
+// Writes `text` to the three files in the crash-safe order: the copies with
+// mode kCopyMode (they hold every password), the marker (a path) 0644. 0 or -1.
 int WriteConfigFiles(const SavePaths& paths, const std::string& text);
+constexpr unsigned kCopyMode = 0600;
 
-// Build and write, serialised against other savers. 0, -1 or a check error.
+// Build (items whose values fail their checks left out), add the integrity
+// line, and write, serialised against other savers. The number of items left
+// out (0: all saved), or -1.
 int SaveConfigTo(const SavePaths& paths);
 
-// Writes one file crash-safe: temporary file beside it, sync, rename, sync of
-// the directory. Nothing is written when the file already holds `data` (0).
-int WriteFileDurably(const char* path, const std::string& data);
+// Writes one file crash-safe: temporary file beside it, created with `mode`
+// (and set to it before any content goes in), sync, rename, sync of the
+// directory. Nothing is written when the file already holds `data` with that
+// mode (0).
+int WriteFileDurably(const char* path, const std::string& data, unsigned mode = 0644);
 
 // Test hook: called after each step of a durable write with a running step
 // number (from 1 per save) and the step's name. A test ends the process there

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "config/IniText.h"
 #include "config/VariableList.h"
 #include "orvex/OrvexMem.h"
 #include "orvex/SemaphoreTool.h"
@@ -288,8 +289,14 @@ int SystemConfig::LoadDefaultValue(const char* fileName) {
   char path[512];
   snprintf(path, sizeof path, "%s/%s", SYSTEM_CONFIG_OVERLAY_DIR, fileName);
   ORVEX_LOG_INFO("%s\n", path);
-  IniListInfo* ini = inilib_getIniList(path, nullptr);
-  if (ini == nullptr) return 0;
+  orvex::config::StoredRead why = orvex::config::StoredRead::kOk;
+  IniListInfo* ini = orvex::ini::LoadFile(path, nullptr, &why);
+  if (ini == nullptr) {
+    // Only a regular file is read: a FIFO here must not block the boot.
+    if (why != orvex::config::StoredRead::kOk && why != orvex::config::StoredRead::kMissing)
+      ORVEX_LOG_ERR("%s: %s, Skip\n", path, orvex::config::StoredReadText(why));
+    return 0;
+  }
   for (SectionList* s = ini->firstSection; s != nullptr; s = s->next) {
     for (ItemList* it = s->firstItem; it != nullptr; it = it->next) {
       ConfigItemDef* def = GetDefaultConfigItem(s->name, it->name);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "config/IniText.h"
 #include "config/VariableList.h"
 #include "orvex/CList.h"
 #include "orvex/ResourceManagerLib.h"
@@ -359,8 +360,16 @@ extern "C" int VariableListLib_ImportFromFile(void) {
     return 0;
   }
   for (const char* path : {VARIABLE_LIST_USER_FILE, VARIABLE_LIST_CONFIG_FILE}) {
-    IniListInfo* ini = inilib_getIniList(path, nullptr);
-    if (ini == nullptr) continue;
+    // A missing file is skipped silently; one that is there but no regular
+    // file (a FIFO would block the boot) or cannot be read is skipped too,
+    // with the reason.
+    orvex::config::StoredRead why = orvex::config::StoredRead::kOk;
+    IniListInfo* ini = orvex::ini::LoadFile(path, nullptr, &why);
+    if (ini == nullptr) {
+      if (why != orvex::config::StoredRead::kOk && why != orvex::config::StoredRead::kMissing)
+        ORVEX_LOG_ERR("%s: %s, Skip\n", path, orvex::config::StoredReadText(why));
+      continue;
+    }
     for (SectionList* s = ini->firstSection; s != nullptr; s = s->next) {
       VariableInfo* parsed = VariableListLib_ParseVariable(s);
       if (parsed == nullptr) {

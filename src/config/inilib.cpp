@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "common/Log.h"
+#include "config/ConfigFile.h"
+#include "config/IniText.h"
 
 namespace {
 
@@ -256,43 +258,57 @@ void SyncDirectoryOf(const std::string& path) {
 
 // ---- parsing --------------------------------------------------------------
 
-extern "C" IniListInfo* inilib_getIniList(const char* path, IniListInfo* list) {
-  if (RefuseNonEmpty(__func__, list)) return nullptr;
-  if (path == nullptr) return HeadFor(__func__, list);
-  FILE* fp = fopen(path, "rb");
-  if (fp == nullptr) return nullptr;
-  IniListInfo* head = HeadFor(__func__, list);
-  if (head == nullptr) {
-    fclose(fp);
-    return nullptr;
-  }
-  ParseState st{__func__, head};
-  char* line = nullptr;
-  size_t cap = 0;
+namespace orvex::ini {
+
+IniListInfo* ParseFileText(const char* data, size_t size, IniListInfo* list, const char* func, const char* name) {
+  if (RefuseNonEmpty(func, list)) return nullptr;
+  IniListInfo* head = HeadFor(func, list);
+  if (head == nullptr) return nullptr;
+  ParseState st{func, head};
+  std::string line;
   LineResult r = LineResult::kNext;
-  ssize_t len;
   int number = 0;
-  while (r == LineResult::kNext && (len = getline(&line, &cap, fp)) >= 0) {
+  size_t pos = 0;
+  while (r == LineResult::kNext && pos < size) {
+    const void* lf = memchr(data + pos, '\n', size - pos);
+    const size_t end = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) + 1 : size;
+    line.assign(data + pos, end - pos);
+    pos = end;
     ++number;
     // A NUL byte would cut the line there and a damaged file would pass for
     // a good one with shortened values: such a file is no INI text.
-    if (memchr(line, '\0', static_cast<size_t>(len)) != nullptr) {
-      ORVEX_LOG_ERR("NUL byte in line %d of %s, file refused\n", number, path);
+    if (line.find('\0') != std::string::npos) {
+      ORVEX_LOG_ERR_AT(func, "NUL byte in line %d of %s, file refused\n", number, name != nullptr ? name : "text");
       r = LineResult::kFail;
       break;
     }
-    line[strcspn(line, "\r\n")] = '\0';  // first CR or LF ends the line
-    r = ParseLine(line, st);
+    line.resize(strcspn(line.c_str(), "\r\n"));  // first CR or LF ends the line
+    r = ParseLine(line.data(), st);
   }
-  // A read error (a directory, an I/O fault) must not pass for a short file.
-  if (r == LineResult::kNext && ferror(fp)) r = LineResult::kFail;
-  free(line);
-  fclose(fp);
   if (r == LineResult::kFail) {
     DiscardParse(head, list);
     return nullptr;
   }
   return head;
+}
+
+IniListInfo* LoadFile(const char* path, IniListInfo* list, config::StoredRead* why, const char* func) {
+  std::string text;
+  const auto read = config::ReadStoredFile(path, kIniFileMax, text);
+  if (why != nullptr) *why = read;
+  if (read != config::StoredRead::kOk) return nullptr;
+  return ParseFileText(text.data(), text.size(), list, func, path);
+}
+
+}  // namespace orvex::ini
+
+// The file is read whole first: only a regular file of bounded size is read
+// (a FIFO or a device at the path would block or never end), and a read error
+// fails the parse instead of passing for the end of the file.
+extern "C" IniListInfo* inilib_getIniList(const char* path, IniListInfo* list) {
+  if (RefuseNonEmpty(__func__, list)) return nullptr;
+  if (path == nullptr) return HeadFor(__func__, list);
+  return orvex::ini::LoadFile(path, list, nullptr, __func__);
 }
 
 extern "C" IniListInfo* inilib_getIniListFromMem(char* text, IniListInfo* list) {

@@ -2,8 +2,16 @@
 // first, whole-file rejection, fixed and status items, and the end state.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
 #include "orvex/ShmFunc.h"
 #include "support/ConfigRegistry.h"
@@ -102,7 +110,9 @@ TEST_F(ConfigImport, FileWithANulByteIsRefusedAndTheOtherCopyImported) {
   ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[net]\nname=fromBackup\n"));
   const auto r = Import();
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("NUL byte in line 2 of " CONFIG_MAIN_FILE ", file refused\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Config File [" CONFIG_MAIN_FILE "] Damaged: non-text byte 0x00 in line 2, Not Used\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("~~~~~~Flash issue~~~~~~ : Config File [" CONFIG_MAIN_FILE "] is NULL!\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("Config File " CONFIG_BACKUP_FILE " Check Success..\n"), std::string::npos) << r.err;
@@ -119,7 +129,9 @@ TEST_F(ConfigImport, RejectedSecretIsNotLogged) {
   EXPECT_NE(r.err.find("Error....  -20  user pin ***\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("longsecret99"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("98765"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find(" No available config file.\n"), std::string::npos) << r.err;
+  // Neither copy passes whole: the main copy (as good as the backup) is
+  // imported item by item, naming the refused item without its value.
+  EXPECT_NE(r.err.find("Item user password Refused (-20): Keeps Its Default\n"), std::string::npos) << r.err;
   EXPECT_EQ(Value(7), "admin");
 }
 
@@ -174,6 +186,198 @@ TEST(ConfigImportWithoutSegments, ReportsTheFailure) {
   EXPECT_NE(r.err.find("|Error]Config Segments Not Available....Config File Not Imported\n"), std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("Check Success"), std::string::npos) << r.err;
+}
+
+// ---- boot table: damaged copies and items that no longer pass --------------
+
+// Records: 0 net, 1 port, 2 name, 3 meta, 4 filter (VT_FILE), 5 level.
+orvex::test::Catalogue BootCatalogue() {
+  return {
+      {Header("net"), Item("port", VT_INTEGER, "80", 1, 65535), Item("name", VT_STRING, "cam", 0, 32)},
+      {Header("meta"), Item("filter", VT_FILE, "", 0, 0, CONFIG_FLAG_ITEM, 0x3, 1), Item("level", VT_INTEGER, "1", 0, 9)},
+  };
+}
+
+constexpr const char* kFilter = "/mnt/orvex_data/filter.txt";
+constexpr const char* kGone = "/mnt/orvex_data/gone.txt";
+
+std::string Copy(const char* port, const char* name, const char* filter, const char* level) {
+  return std::string("[net]\nport=") + port + "\nname=" + name + "\n[meta]\nfilter=" + filter + "\nlevel=" + level +
+         "\n";
+}
+std::string Sealed(const std::string& text) { return text + orvex::config::IntegrityLine(text); }
+
+// The values of records 1, 2, 4, 5.
+using Booted = std::vector<std::string>;
+const Booted kBootDefaults = {"80", "cam", "", "1"};
+const Booted kMainValues = {"1111", "main", kFilter, "3"};
+const Booted kBackupValues = {"2222", "backup", kFilter, "4"};
+
+enum class Fault { kEmpty, kErased, kGarbage, kCutMidLine, kOpenHeader, kByteOrderMark, kFifo, kVanishedFile };
+
+// Puts the copy at `path` with `fault` applied to `good` (a sealed copy as
+// the camera's save writes it, naming an existing filter file).
+void PlantCopy(const char* path, Fault fault, const std::string& good) {
+  unlink(path);
+  std::string text;
+  switch (fault) {
+    case Fault::kEmpty:
+      break;
+    case Fault::kErased:
+      text.assign(4096, '\xFF');
+      break;
+    case Fault::kGarbage: {
+      unsigned seed = 42;
+      for (int i = 0; i < 4096; ++i) text.push_back(static_cast<char>(rand_r(&seed) & 0xFF));
+      break;
+    }
+    case Fault::kCutMidLine:
+      text = good.substr(0, good.find("name=") + 7);
+      break;
+    case Fault::kOpenHeader: {
+      // A hand-written copy (no integrity line): read before, the items after
+      // the open header were dropped without a word.
+      text = good.substr(0, good.find(";orvex-integrity"));
+      text.replace(text.find("[meta]"), 6, "[meta");
+      break;
+    }
+    case Fault::kByteOrderMark:
+      text = "\xEF\xBB\xBF" + good;
+      break;
+    case Fault::kFifo:
+      ASSERT_EQ(mkfifo(path, 0600), 0);
+      return;
+    case Fault::kVanishedFile: {
+      std::string plain = good.substr(0, good.find(";orvex-integrity"));
+      plain.replace(plain.find(kFilter), strlen(kFilter), kGone);
+      text = Sealed(plain);
+      break;
+    }
+  }
+  ASSERT_TRUE(WriteFile(path, text));
+}
+
+class ConfigBootTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(orvex::test::PublishConfig(BootCatalogue(), cfg_));
+    pristine_.assign(cfg_.records, cfg_.records + 6);
+    ASSERT_TRUE(WriteFile(kFilter, "filter rules\n"));
+  }
+  // A boot: the builder's defaults, then the import (which must not hang).
+  orvex::test::RunResult Boot() {
+    std::copy(pristine_.begin(), pristine_.end(), cfg_.records);
+    return orvex::test::RunChild([] {
+      alarm(30);
+      return ExportSystemConfigFile();
+    });
+  }
+  Booted Values() const {
+    return {cfg_.records[1].value, cfg_.records[2].value, cfg_.records[4].value, cfg_.records[5].value};
+  }
+  orvex::test::PublishedConfig cfg_;
+  std::vector<ConfigRecord> pristine_;
+};
+
+TEST_F(ConfigBootTable, DamagedMainCopyOrOneBadItemNeverBootsTheDefaults) {
+  const std::string main = Sealed(Copy("1111", "main", kFilter, "3"));
+  const std::string backup = Sealed(Copy("2222", "backup", kFilter, "4"));
+  struct Case {
+    const char* label;
+    Fault fault;
+    const char* why;        // the log line naming the fault in the main copy
+    Booted bothDamaged;     // booted when the backup has the same fault
+    const char* bothLine;   // the closing line then
+  } cases[] = {
+      {"empty", Fault::kEmpty, "Damaged: empty file, Not Used", kBootDefaults, " No available config file."},
+      {"erased flash", Fault::kErased, "Damaged: erased flash (0xFF bytes only), Not Used", kBootDefaults,
+       " No available config file."},
+      {"binary garbage", Fault::kGarbage, "Damaged: non-text byte 0x", kBootDefaults, " No available config file."},
+      {"cut mid-line", Fault::kCutMidLine, "Damaged: last line (3) has no line end", kBootDefaults,
+       " No available config file."},
+      {"unterminated header", Fault::kOpenHeader, "Damaged: section header without ']' in line 4", kBootDefaults,
+       " No available config file."},
+      {"byte-order mark", Fault::kByteOrderMark, "Damaged: UTF-8 byte-order mark", kBootDefaults,
+       " No available config file."},
+      {"FIFO", Fault::kFifo, "Not Read: not a regular file", kBootDefaults, " No available config file."},
+      {"vanished VT_FILE target", Fault::kVanishedFile, "Error....  -43  meta filter " , {"1111", "main", "", "3"},
+       "Config File " CONFIG_MAIN_FILE " Imported Item By Item: 3 Value(s) Changed, 1 Item(s) Kept Their Defaults.."},
+  };
+  for (const auto& c : cases) {
+    for (const bool backupToo : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (backupToo ? ", backup the same" : ", backup good"));
+      PlantCopy(CONFIG_MAIN_FILE, c.fault, main);
+      if (backupToo) {
+        PlantCopy(CONFIG_BACKUP_FILE, c.fault, backup);
+      } else {
+        unlink(CONFIG_BACKUP_FILE);  // may be the FIFO of the case before
+        ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, backup));
+      }
+      const auto r = Boot();
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+      if (!backupToo) {
+        EXPECT_EQ(Values(), kBackupValues) << r.err;
+        EXPECT_NE(r.err.find("Config File " CONFIG_BACKUP_FILE " Check Success..\n"), std::string::npos) << r.err;
+      } else {
+        EXPECT_EQ(Values(), c.bothDamaged) << r.err;
+        EXPECT_NE(r.err.find(c.bothLine), std::string::npos) << r.err;
+      }
+      for (size_t i = 0; i < 6; ++i) EXPECT_EQ(cfg_.records[i].flags & 0xFFFF0000u, 0u) << i;
+    }
+  }
+  // The good copies themselves boot as they are.
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, main));
+  const auto r = Boot();
+  EXPECT_EQ(Values(), kMainValues) << r.err;
+}
+
+TEST_F(ConfigBootTable, ItemByItemImportTakesTheCopyWithFewestRefusals) {
+  struct Case {
+    const char* label;
+    const char* marker;  // null: none (main first)
+    std::string main;
+    std::string backup;
+    const char* chosen;
+    Booted booted;
+    std::vector<std::string> refusedLines;
+  } cases[] = {
+      {"backup refuses fewer", nullptr, Copy("99999", "main", kGone, "3"), Copy("2222", "backup", kGone, "4"),
+       CONFIG_BACKUP_FILE, {"2222", "backup", "", "4"}, {"Item meta filter Refused (-43): Keeps Its Default"}},
+      {"tie: the copy the marker prefers", CONFIG_BACKUP_FILE, Copy("1111", "main", kGone, "3"),
+       Copy("2222", "backup", kFilter, "44"), CONFIG_BACKUP_FILE, {"2222", "backup", kFilter, "1"},
+       {"Item meta level Refused (-18): Keeps Its Default"}},
+      {"tie: main first without marker", nullptr, Copy("1111", "main", kGone, "3"),
+       Copy("2222", "backup", kFilter, "44"), CONFIG_MAIN_FILE, {"1111", "main", "", "3"},
+       {"Item meta filter Refused (-43): Keeps Its Default"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    unlink(CONFIG_BACKUP_MARKER);
+    if (c.marker != nullptr) {
+      ASSERT_TRUE(WriteFile(CONFIG_BACKUP_MARKER, c.marker));
+    }
+    ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, c.main));
+    ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, c.backup));
+    const auto r = Boot();
+    EXPECT_EQ(Values(), c.booted) << r.err;
+    EXPECT_NE(r.err.find(std::string("No Config File Passes Whole: Importing ") + c.chosen + " Item By Item"),
+              std::string::npos)
+        << r.err;
+    for (const auto& line : c.refusedLines) EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" No available config file."), std::string::npos) << r.err;
+  }
+  unlink(CONFIG_BACKUP_MARKER);
+}
+
+TEST_F(ConfigBootTable, FifoMarkerDoesNotStopTheBoot) {
+  ASSERT_EQ(mkfifo(CONFIG_BACKUP_MARKER, 0600), 0);
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, Sealed(Copy("1111", "main", kFilter, "3"))));
+  const auto r = Boot();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Marker [" CONFIG_BACKUP_MARKER "] Not Read: not a regular file"), std::string::npos) << r.err;
+  EXPECT_EQ(Values(), kMainValues) << r.err;
+  unlink(CONFIG_BACKUP_MARKER);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/sem.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
 #include "config/ConfigSave.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ShmFunc.h"
+#include "orvex/VariableListLib.h"
 #include "support/ConfigRegistry.h"
 #include "support/Process.h"
 
@@ -31,10 +34,14 @@ using orvex::test::RunChild;
 
 constexpr int kCutStatus = 77;
 
-// Records: 0 net, 1 port, 2 name, 3 status, 4 serial, 5 user, 6 level, 7 password.
-constexpr size_t kRecords = 8;
+// Records: 0 net, 1 port, 2 name, 3 status, 4 serial, 5 user, 6 level, 7 password,
+// 8 meta, 9 filter (VT_FILE), 10 host (VT_STRING of the character set "BasicString").
+constexpr size_t kRecords = 11;
+constexpr int32_t kBasicStringId = 13398;  // the first variable published
 const std::vector<std::pair<size_t, std::string>> kSavedItems = {{1, "net.port"}, {2, "net.name"}, {6, "user.level"},
                                                                  {7, "user.password"}};
+
+ConfigItemDef HostItem();
 
 orvex::test::Catalogue SaveCatalogue() {
   return {
@@ -42,8 +49,18 @@ orvex::test::Catalogue SaveCatalogue() {
        Item("status", VT_STRING, "idle", 0, 32, CONFIG_FLAG_ITEM | CONFIG_FLAG_STATUS),
        Item("serial", VT_STRING, "SN1", 0, 32, CONFIG_FLAG_ITEM | CONFIG_FLAG_FIXED)},
       {Header("user"), Item("level", VT_INTEGER, "1", 0, 9), Item("password", VT_PASSWORD, "admin", 0, 16)},
+      {Header("meta"), Item("filter", VT_FILE, "", 0, 0, CONFIG_FLAG_ITEM, 0x3, 1), HostItem()},
   };
 }
+
+ConfigItemDef HostItem() {
+  ConfigItemDef d = Item("host", VT_STRING, "cam", 0, 32);
+  d.params[2] = kBasicStringId;
+  return d;
+}
+
+// A copy as the save writes it: the text and its integrity line.
+std::string Sealed(const std::string& text) { return text + orvex::config::IntegrityLine(text); }
 
 // A configuration: record index -> value; records not named hold defaults.
 using Config = std::map<size_t, std::string>;
@@ -157,7 +174,7 @@ TEST_F(ConfigSave, WritesOnlyChangedImportableValuesAndTheMarkerNamesTheMainCopy
   c[4] = "SN9";    // fixed item: the same
   c[6] = "1";      // back at its default: not stored
   ASSERT_EQ(Save(c), 0);
-  const std::string expected = "[net]\nport=1111\nname=alpha\n[user]\npassword=pw-a\n";
+  const std::string expected = Sealed("[net]\nport=1111\nname=alpha\n[user]\npassword=pw-a\n");
   EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), expected);
   EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), expected);
   EXPECT_EQ(ReadFile(CONFIG_BACKUP_MARKER), CONFIG_MAIN_FILE);
@@ -165,9 +182,9 @@ TEST_F(ConfigSave, WritesOnlyChangedImportableValuesAndTheMarkerNamesTheMainCopy
   Config booted = Boot();
   EXPECT_EQ(booted, (Config{{1, "1111"}, {2, "alpha"}, {6, "1"}, {7, "pw-a"}}));
 
-  // All defaults: empty copies, which boot accepts (defaults stay).
+  // All defaults: copies of no item, which boot accepts (defaults stay).
   ASSERT_EQ(Save({}), 0);
-  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), "");
+  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed(""));
   EXPECT_EQ(Boot(), kDefaults);
 }
 
@@ -179,30 +196,84 @@ TEST_F(ConfigSave, UnchangedConfigurationWritesNothing) {
   EXPECT_EQ(Save(kB, 1), kCutStatus);
 }
 
-TEST_F(ConfigSave, ValuesBootWouldRefuseAreNotWritten) {
+// A value that fails its check now (the cause lies outside it: its file
+// vanished, a site variable list narrowed its character set, or it would not
+// parse back) leaves its item out of the save; everything else is saved and
+// the result counts the items left out. Such a value once failed every save.
+TEST_F(ConfigSave, ItemsWhoseValuesFailTheirChecksNowAreLeftOutAndTheRestIsSaved) {
+  // "BasicString" narrowed to lower-case letters by a site variable list.
+  ASSERT_TRUE(orvex::test::WriteFile("/userdisk/VariableList.ini",
+                                     "[BasicString]\nType=VT_STRING\nContent=abcdefghijklmnopqrstuvwxyz\n"));
+  const char kWide[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  ASSERT_EQ(VariableListLib_InsertVariable("BasicString", VT_STRING, sizeof kWide, 1, kWide), 0);
+  ASSERT_EQ(VariableListLib_CreateShm(), 0);
+
   ASSERT_EQ(Save(kA), 0);
-  const Files before = Take();
   struct Case {
     const char* label;
     size_t record;
     std::string value;
+    const char* item;
     int error;
   } cases[] = {
-      {"out of range", 1, "70000", SHMFUNC_INVALID_INTEGER},
-      {"not a number", 6, "x", SHMFUNC_INVALID_INTEGER},
-      {"line break: would not parse back", 2, "two\nlines", SHMFUNC_INVALID_STRING},
-      {"longer than a value may be", 2, std::string(120, 'n'), SHMFUNC_INVALID_LENGTH},
+      {"VT_FILE target vanished", 9, "/mnt/orvex_data/vanished.txt", "meta.filter", SHMFUNC_FILE_NOT_EXIST},
+      {"character set narrowed", 10, "Hall7", "meta.host", SHMFUNC_INVALID_STRING},
+      {"out of range", 1, "70000", "net.port", SHMFUNC_INVALID_INTEGER},
+      {"line break: would not parse back", 2, "two\nlines", "net.name", SHMFUNC_INVALID_STRING},
+      {"longer than a value may be", 2, std::string(120, 'n'), "net.name", SHMFUNC_INVALID_LENGTH},
+      {"secret that fails", 7, "pw with\nbreak", "user.password", SHMFUNC_INVALID_STRING},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     Config bad = kB;
     bad[c.record] = c.value;
     SetCurrent(bad);
-    const auto r = RunChild([] { return -ShmFunc_saveConfigFile(1); });
-    EXPECT_EQ(r.status, -c.error) << r.err;
-    EXPECT_EQ(Take().content, before.content);
-    EXPECT_EQ(Boot(), kA);
+    const auto r = RunChild([] { return ShmFunc_saveConfigFile(1); });
+    EXPECT_EQ(r.status, 1) << r.err;  // one item left out
+    EXPECT_NE(r.err.find(std::string(c.item) + ": value fails its check now (" + std::to_string(c.error) +
+                         "), left out of the saved configuration\n"),
+              std::string::npos)
+        << r.err;
+    if (c.record == 7) {
+      EXPECT_EQ(r.err.find("pw with"), std::string::npos) << r.err;  // never a secret
+    }
+    // Everything else of B is saved and boots; the item left out boots on
+    // its default.
+    Config expected = kB;
+    if (expected.count(c.record) != 0) expected[c.record] = kDefaults.at(c.record);
+    EXPECT_EQ(Boot(), expected);
+    EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), ReadFile(CONFIG_MAIN_FILE));
   }
+  // A valid value of the narrowed set is saved as usual.
+  Config good = kB;
+  good[10] = "hall";
+  SetCurrent(good);
+  EXPECT_EQ(RunChild([] { return ShmFunc_saveConfigFile(1); }).status, 0);
+  EXPECT_NE(ReadFile(CONFIG_MAIN_FILE).find("\n[meta]\nhost=hall\n"), std::string::npos);
+}
+
+// The copies hold every password: 0600, also from a temporary file left by an
+// earlier save and over copies written 0644 by older firmware (then even a
+// save with nothing new puts them right). The marker holds a path: 0644.
+TEST_F(ConfigSave, CopiesAreWrittenForTheOwnerAlone) {
+  auto mode = [](const char* path) {
+    struct stat st {};
+    return stat(path, &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  ASSERT_EQ(Save(kA, 1), kCutStatus);  // cut with the first temporary file half written
+  EXPECT_EQ(mode(CONFIG_BACKUP_FILE ".tmp"), 0600);
+  ASSERT_EQ(chmod(CONFIG_BACKUP_FILE ".tmp", 0666), 0);  // a leftover, wider
+  ASSERT_EQ(Save(kA), 0);
+  EXPECT_EQ(mode(CONFIG_MAIN_FILE), 0600);
+  EXPECT_EQ(mode(CONFIG_BACKUP_FILE), 0600);
+  EXPECT_EQ(mode(CONFIG_BACKUP_MARKER), 0644);
+
+  ASSERT_EQ(chmod(CONFIG_MAIN_FILE, 0644), 0);
+  ASSERT_EQ(chmod(CONFIG_BACKUP_FILE, 0644), 0);
+  ASSERT_EQ(Save(kA), 0);
+  EXPECT_EQ(mode(CONFIG_MAIN_FILE), 0600);
+  EXPECT_EQ(mode(CONFIG_BACKUP_FILE), 0600);
+  EXPECT_EQ(Boot(), kA);
 }
 
 TEST_F(ConfigSave, CutAtEveryStepBootsTheOldOrTheNewConfiguration) {

@@ -3,12 +3,14 @@
 // batches it applies (close batches in one save), orvexcfg save, export and
 // import, against the small database of cfgtestdb.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
 #include "orvex/ShmFunc.h"
 #include "support/Orvexcfg.h"
@@ -26,6 +28,9 @@ namespace {
 constexpr const char* kSaves = "/tmp/simcam/ControlCenter.saves";
 constexpr const char* kRequests = "/tmp/simcam/ControlCenter.requests";
 constexpr const char* kControl = "/tmp/simcam/ControlCenter.ctl";
+
+// A copy as the save writes it: the text and its integrity line.
+std::string Sealed(const std::string& text) { return text + orvex::config::IntegrityLine(text); }
 
 size_t Lines(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
@@ -65,7 +70,7 @@ TEST_F(StoreTools, ControlCenterSavesAppliedBatchesOnceForCloseBatches) {
   const std::string saves = Saves(1);
   EXPECT_EQ(saves.rfind("batches=2 result=0 us=", 0), 0u) << saves;
   EXPECT_EQ(Lines(saves), 1u) << saves;
-  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), "[network]\nmtu=1400\nhostname=hall-c\n");
+  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed("[network]\nmtu=1400\nhostname=hall-c\n"));
   EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), ReadFile(CONFIG_MAIN_FILE));
   EXPECT_EQ(ReadFile(CONFIG_BACKUP_MARKER), CONFIG_MAIN_FILE);
 
@@ -77,7 +82,7 @@ TEST_F(StoreTools, ControlCenterSavesAppliedBatchesOnceForCloseBatches) {
   const std::string after = Saves(2);
   ASSERT_EQ(Lines(after), 2u) << after;
   EXPECT_NE(after.find("\nbatches=1 result=0 "), std::string::npos) << after;
-  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), "[network]\nmtu=1200\nhostname=hall-c\n");
+  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed("[network]\nmtu=1200\nhostname=hall-c\n"));
 }
 
 TEST_F(StoreTools, SaveNowWritesTheCurrentConfiguration) {
@@ -88,8 +93,8 @@ TEST_F(StoreTools, SaveNowWritesTheCurrentConfiguration) {
   unlink(CONFIG_BACKUP_MARKER);
   const auto r = Cfg({"save"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), "[network]\nhostname=dock-4\n");
-  EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), "[network]\nhostname=dock-4\n");
+  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed("[network]\nhostname=dock-4\n"));
+  EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), Sealed("[network]\nhostname=dock-4\n"));
   EXPECT_EQ(Cfg({"save", "extra"}).status, 2);
 }
 
@@ -145,6 +150,33 @@ TEST_F(StoreTools, ImportIsAllOrNothingAndNamesEveryRefusedItem) {
 
   EXPECT_EQ(Cfg({"import"}).status, 2);
   EXPECT_EQ(Cfg({"import", "/tmp/no-such-file.ini"}).status, 1);
+}
+
+// Each of these once blocked (FIFO), never ended or ended with "0 value(s)
+// changed" and exit 0 (/dev/zero, an empty file, text without an item).
+TEST_F(StoreTools, ImportOfAFileThatHoldsNoConfigurationFailsAtOnce) {
+  ASSERT_EQ(mkfifo("/tmp/in.fifo", 0600), 0);
+  ASSERT_TRUE(WriteFile("/tmp/empty.ini", ""));
+  ASSERT_TRUE(WriteFile("/tmp/junk.ini", "just some words\nwithout any section\n"));
+  struct Case {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"/dev/zero", "orvexcfg: cannot read /dev/zero: not a regular file\n"},
+      {"/tmp/in.fifo", "orvexcfg: cannot read /tmp/in.fifo: not a regular file\n"},
+      {"/tmp", "orvexcfg: cannot read /tmp: not a regular file\n"},
+      {"/tmp/empty.ini", "orvexcfg: /tmp/empty.ini holds no configuration item, nothing imported\n"},
+      {"/tmp/junk.ini", "orvexcfg: /tmp/junk.ini holds no configuration item, nothing imported\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = orvex::test::RunProgram({"orvexcfg", "import", c.file}, 30);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("value(s) changed"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(ReadFile(kRequests), "");  // nothing reached ControlCenter
+  unlink("/tmp/in.fifo");
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 #include <cstring>
 #include <string>
 
+#include "config/ConfigFile.h"
+#include "config/ConfigFileCheck.h"
 #include "config/ConfigSave.h"
+#include "config/IniText.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ShmFunc.h"
@@ -73,6 +76,10 @@ int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
   }
   const int rc = ShmFunc_saveConfigFile(1);
   ShmFunc_unlockConfigSetting();
+  if (rc > 0) {
+    fprintf(stderr, "orvexcfg: saved without %d item(s) whose values fail their checks now (named above)\n", rc);
+    return kExitFailed;
+  }
   if (rc != 0) {
     ReportError("save", rc);
     return kExitFailed;
@@ -135,7 +142,15 @@ int CheckEntry(const Entry& e, int mode) {
 
 int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
   if (args.size() != 1) return Usage("import needs one FILE");
-  IniListInfo* ini = inilib_getIniList(args[0].c_str(), nullptr);
+  // Only a regular file of bounded size is read: a FIFO or a device (for
+  // example /dev/zero) is refused at once instead of blocking or never ending.
+  std::string text;
+  const auto read = orvex::config::ReadStoredFile(args[0].c_str(), orvex::config::kStoredConfigMax, text);
+  if (read != orvex::config::StoredRead::kOk) {
+    fprintf(stderr, "orvexcfg: cannot read %s: %s\n", args[0].c_str(), orvex::config::StoredReadText(read));
+    return kExitFailed;
+  }
+  IniListInfo* ini = orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", args[0].c_str());
   if (ini == nullptr) {
     fprintf(stderr, "orvexcfg: cannot read %s as INI text\n", args[0].c_str());
     return kExitFailed;
@@ -149,6 +164,12 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
     }
   }
   inilib_freeIniList(ini);
+  // An empty file, or one of no INI text at all, changes nothing: that is no
+  // configuration and must not pass for one.
+  if (entries.empty()) {
+    fprintf(stderr, "orvexcfg: %s holds no configuration item, nothing imported\n", args[0].c_str());
+    return kExitFailed;
+  }
 
   ChangeSession session;
   if (!session.Open()) {
