@@ -50,7 +50,7 @@ FILE* OpenRingForAppend(const std::string& path, bool* created, bool* notRegular
     else if (errno != EEXIST) break;  // EEXIST: created meanwhile, open it
   }
   if (fd < 0) {
-    if (errno == ELOOP || errno == EISDIR || errno == ENXIO) *notRegular = errno != EISDIR;
+    *notRegular = errno == ELOOP || errno == ENXIO;  // a socket, a link loop
     return nullptr;
   }
   struct stat st {};
@@ -145,22 +145,31 @@ bool SlotEmpty(const SysLogRecord& r) {
   return memcmp(&r, &kEmpty, sizeof r) == 0;
 }
 
-enum class SlotRead { Ok, Missing, Error };
-
-// One slot by its offset: Missing when the file ends before it.
-SlotRead ReadSlot(int fd, int slot, SysLogRecord* out) {
+// The ring file in one read, never more than a whole ring (a longer file is
+// read no further). false on a read error.
+bool ReadRing(int fd, std::string* out) {
+  out->assign(SYSLOG_RING_FILE_SIZE, '\0');
   size_t got = 0;
-  auto* p = reinterpret_cast<char*>(out);
-  while (got < sizeof *out) {
-    const ssize_t n = ::pread(fd, p + got, sizeof *out - got, SlotOffset(slot) + static_cast<off_t>(got));
+  while (got < out->size()) {
+    const ssize_t n = ::read(fd, out->data() + got, out->size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return SlotRead::Error;
+      return false;
     }
-    if (n == 0) return SlotRead::Missing;
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  return SlotRead::Ok;
+  out->resize(got);
+  return true;
+}
+
+// One slot of the ring read by ReadRing; false when the file ends before
+// the slot does.
+bool SlotOf(const std::string& ring, int slot, SysLogRecord* out) {
+  const size_t offset = static_cast<size_t>(SlotOffset(slot));
+  if (offset + sizeof *out > ring.size()) return false;
+  memcpy(out, ring.data() + offset, sizeof *out);
+  return true;
 }
 
 // A record whose time no poster can have written (each field outside its
@@ -236,33 +245,30 @@ int ReadRecords(const RingCopies& ring, SysLogRecord** out, std::string* damage)
   };
   if (file.fd < 0) return finish(0);
 
-  int32_t count = 0;
-  const ssize_t n = ::pread(file.fd, &count, sizeof count, 0);
-  if (n < 0) {
+  std::string data;
+  if (!ReadRing(file.fd, &data)) {
     note(path + ": read error: " + strerror(errno));
     return finish(-1);
   }
-  if (n != sizeof count) {
-    if (n > 0) note(path + ": shorter than its count field");
+  int32_t count = 0;
+  if (data.size() < sizeof count) {
+    if (!data.empty()) note(path + ": shorter than its count field");
     return finish(0);
   }
+  memcpy(&count, data.data(), sizeof count);
   if (count == 0) return finish(0);
   // A count outside 1..1000 is damage; the writer reads it as slot
   // count mod 1000 (a negative one as slot 0), so it is read the same way.
   if (count < 0 || count > SYSLOG_RING_SLOTS) {
-    const int32_t read = count < 0 ? SYSLOG_RING_SLOTS : (count % SYSLOG_RING_SLOTS == 0 ? SYSLOG_RING_SLOTS : count % SYSLOG_RING_SLOTS);
+    const int32_t slot = count < 0 ? 0 : count % SYSLOG_RING_SLOTS;
+    const int32_t read = slot == 0 ? SYSLOG_RING_SLOTS : slot;
     note(path + ": count " + std::to_string(count) + " out of range, read as " + std::to_string(read));
     count = read;
   }
   bool wrapped = false;
   if (count < SYSLOG_RING_SLOTS) {
     SysLogRecord next{};
-    const SlotRead r = ReadSlot(file.fd, count, &next);
-    if (r == SlotRead::Error) {
-      note(path + ": read error: " + strerror(errno));
-      return finish(-1);
-    }
-    wrapped = r == SlotRead::Ok && !SlotEmpty(next);
+    wrapped = SlotOf(data, count, &next) && !SlotEmpty(next);
   }
   const int total = wrapped ? SYSLOG_RING_SLOTS : count;
   auto* records = static_cast<SysLogRecord*>(calloc(static_cast<size_t>(total), sizeof(SysLogRecord)));
@@ -274,13 +280,7 @@ int ReadRecords(const RingCopies& ring, SysLogRecord** out, std::string* damage)
   for (int i = 0; i < total; ++i) {
     const int slot = i < count ? count - 1 - i : SYSLOG_RING_SLOTS - 1 - (i - count);
     SysLogRecord& r = records[kept];
-    const SlotRead got = ReadSlot(file.fd, slot, &r);
-    if (got == SlotRead::Error) {
-      note(path + ": read error: " + strerror(errno));
-      free(records);
-      return finish(-1);
-    }
-    if (got == SlotRead::Missing) {
+    if (!SlotOf(data, slot, &r)) {
       ++missing;
     } else if (SlotEmpty(r)) {
       ++empty;
