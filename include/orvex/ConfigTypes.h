@@ -186,15 +186,48 @@ typedef struct VariableInfo {
 /* Text shown instead of a value that must stay secret. */
 #define CONFIG_SECRET_TEXT "***"
 
+/* True when `name` (at most `size` bytes, NUL-terminated when shorter) is
+ * exactly `want`. */
+static inline int ConfigNameEquals(const char* name, size_t size, const char* want) {
+  size_t i = 0;
+  for (; i < size && want[i] != '\0'; ++i)
+    if (name[i] != want[i]) return 0;
+  return want[i] == '\0' && (i == size || name[i] == '\0');
+}
+
+/* Items whose value is a password or a key although the catalogue types them
+ * as plain text: the snapshot channels' mail, FTP and SFTP passwords, the
+ * SNMP communities (read and write), the SNMP privacy passphrase and the trap
+ * communities ("trapcomm" followed by the server number). The catalogue's
+ * bytes stay as they are; the rule knows these items by name. */
+static inline int ConfigItemNameIsSecret(const char* name, size_t size) {
+  static const char* const kNames[] = {"mailpassword", "ftppassword", "sftppassword",
+                                       "rocomm",       "rwcomm",      "admindpvcy"};
+  static const char kTrapCommunity[] = "trapcomm";
+  size_t i;
+  if (name == NULL) return 0;
+  for (i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
+    if (ConfigNameEquals(name, size, kNames[i])) return 1;
+  for (i = 0; i + 1 < sizeof kTrapCommunity; ++i)
+    if (i >= size || name[i] != kTrapCommunity[i]) return 0;
+  if (i >= size || name[i] < '0' || name[i] > '9') return 0;
+  for (; i < size && name[i] != '\0'; ++i)
+    if (name[i] < '0' || name[i] > '9') return 0;
+  return 1;
+}
+
 /* The one rule for values that never appear in a log line, a dump or a tool's
- * output: password items, and items whose definition or record carries the
+ * output: password items (by value type, or by name for the password and key
+ * items typed as text), and items whose definition or record carries the
  * secret access bit. Either argument may be null. */
 static inline int ConfigValueIsSecret(const ConfigItemDef* def, const ConfigRecord* record) {
   if (def != NULL) {
     if (def->valueType == VT_PASSWORD || def->valueType == VT_LOCAL_PASSWORD) return 1;
     if ((def->access & CONFIG_ACCESS_SECRET) != 0) return 1;
+    if (ConfigItemNameIsSecret(def->name, sizeof def->name)) return 1;
   }
-  return record != NULL && (record->access & CONFIG_ACCESS_SECRET) != 0;
+  if (record == NULL) return 0;
+  return (record->access & CONFIG_ACCESS_SECRET) != 0 || ConfigItemNameIsSecret(record->name, sizeof record->name);
 }
 
 /* `value` as it may be shown: CONFIG_SECRET_TEXT for a secret item. */

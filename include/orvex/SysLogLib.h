@@ -90,10 +90,16 @@ int SysLogLib_SendLog(const char* originName, const char* originDetail, const Sy
 int SysLogLib_WriteLog(const SysLogRecord* record);
 /* Reads the ring newest first into one array allocated with malloc that the
  * caller frees with free(). The number of records (0..1000; 0 with a null
- * array when there is no log), or -1. */
+ * array when there is no log), or -1 (also on a read error). A ring file
+ * must be a regular file (anything else is passed over without waiting on
+ * it); the readable records of a damaged ring are returned and the damage
+ * (a count out of range, slots missing, empty or damaged) is written to
+ * standard error. */
 int SysLogLib_ReadLog(SysLogRecord** records);
-/* Writes the log as text to `path` (created with mode 0644): a count line,
- * then one line per record, newest first. 0, -1 (reading failed) or -3 (the
+/* Writes the log as text to `path`: a count line, then one line per record,
+ * newest first. The file is created new beside `path` (exclusively, never
+ * through a link) with mode 0644 and renamed over it; an existing folder,
+ * FIFO or device at `path` is refused. 0, -1 (reading failed) or -3 (the
  * file cannot be created or written). */
 int SysLogLib_ExportLog(const char* path);
 /* Removes both ring files and the legacy files. 0, or -1 when set-up fails. */

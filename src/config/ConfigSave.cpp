@@ -219,14 +219,21 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
 
 int WriteFileDurably(const char* path, const std::string& data, unsigned mode) {
   if (Holds(path, data, mode)) return 0;
+  // The copies' folders belong to root alone, so a fixed temporary name is
+  // safe once whatever stands there (a file left by a cut save, a link) is
+  // removed: the new file is created exclusively and never through a link.
   const std::string tmp = std::string(path) + ".tmp";
-  const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (unlink(tmp.c_str()) != 0 && errno != ENOENT) {
+    ORVEX_LOG_ERR("remove %s: %s\n", tmp.c_str(), strerror(errno));
+    return -1;
+  }
+  const int fd =
+      open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     ORVEX_LOG_ERR("open %s: %s\n", tmp.c_str(), strerror(errno));
     return -1;
   }
-  // A temporary file left by an earlier save keeps its old mode through
-  // O_CREAT: set it before any content goes in.
+  // The umask may have narrowed the mode: set it before any content goes in.
   if (fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     ORVEX_LOG_ERR("chmod %s: %s\n", tmp.c_str(), strerror(errno));
     close(fd);

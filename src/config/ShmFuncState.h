@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/LogValue.h"
 #include "config/ValueCheck.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
@@ -52,9 +53,11 @@ void UnbindLinked();
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();
 
-// Value as it may be written to a log line: "***" for secrets, "(null)" for null.
+// Value as it may be written to a log line: "***" for secrets, "(null)" for
+// null, a long value cut to a bounded length (common/LogValue.h).
 inline const char* LoggableValue(const char* value, const ConfigItemDef* def, const ConfigRecord* record) {
-  return value == nullptr ? "(null)" : ConfigShownValue(value, def, record);
+  if (value == nullptr) return "(null)";
+  return ConfigValueIsSecret(def, record) ? CONFIG_SECRET_TEXT : orvex::BoundedLogValue(value);
 }
 
 }  // namespace orvex::shmfunc

@@ -15,6 +15,7 @@
 #include "common/Log.h"
 #include "config/ConfigFile.h"
 #include "config/IniText.h"
+#include "common/NewFile.h"
 
 namespace {
 
@@ -232,27 +233,6 @@ class FileWriter {
   bool ok_ = true;
   std::string buf_;
 };
-
-// Creates a new file beside `path` that no one else uses; the permissions are
-// those a fresh file at `path` would get.
-int CreateTempBeside(const std::string& path, std::string& tmp) {
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter++);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-void SyncDirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
 
 }  // namespace
 
@@ -490,14 +470,18 @@ extern "C" int inilib_saveIniList(IniListInfo* list, const char* path) {
       }
     }
   }
-  const std::string target(path);
-  std::string tmp;
-  const int fd = CreateTempBeside(target, tmp);
-  if (fd < 0) return -1;
+  // A new file under an unpredictable name beside the target (never a link
+  // or a file someone planted), renamed over it; the permissions are those
+  // a fresh file at `path` would get.
+  orvex::NewFile file;
+  if (!file.Create(path, 0666)) {
+    ORVEX_LOG_ERR("%s: %s\n", path, file.problem().c_str());
+    return -1;
+  }
 
   fprintf(stdout, "Section Count = %d\n", static_cast<int>(list->sectionCount));
   fflush(stdout);
-  FileWriter out(fd);
+  FileWriter out(file.fd());
   for (const SectionList* s = list->firstSection; s != nullptr; s = s->next) {
     out.Put("[");
     out.Put(s->name);
@@ -509,16 +493,8 @@ extern "C" int inilib_saveIniList(IniListInfo* list, const char* path) {
       out.Put("\n");
     }
   }
-  bool ok = out.Flush();
-  ok = ok && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(tmp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(tmp.c_str());
-    return -1;
-  }
-  SyncDirectoryOf(target);
-  return 0;
+  // The temporary file is removed when anything fails.
+  return out.Flush() && file.Commit() ? 0 : -1;
 }
 
 // ---- release --------------------------------------------------------------

@@ -36,8 +36,7 @@ enum class FieldKind : uint8_t {
 };
 
 enum FieldFlag : uint8_t {
-  kWrite = 0x1,   // written by SetConfig, in table order
-  kSecret = 0x2,  // never printed
+  kWrite = 0x1,  // written by SetConfig, in table order
 };
 
 struct FieldRow {

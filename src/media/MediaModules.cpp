@@ -26,21 +26,20 @@ namespace {
 #define T(Record, item, flags) ORVEX_TEXT_FIELD(Record, item, #item, flags)
 #define I(Record, item, flags) ORVEX_INT_FIELD(Record, item, #item, flags)
 constexpr uint8_t W = kWrite;
-constexpr uint8_t S = kWrite | kSecret;
 
 constexpr FieldRow kSeqSnapshotEventFields[] = {
     T(SeqSnapshotEventRecord, profiletoken, W), I(SeqSnapshotEventRecord, duration, W),
     I(SeqSnapshotEventRecord, enable, W), T(SeqSnapshotEventRecord, name, 0),
     I(SeqSnapshotEventRecord, mailenable, W), I(SeqSnapshotEventRecord, mailsecurity, W),
     T(SeqSnapshotEventRecord, mailserver, W), T(SeqSnapshotEventRecord, mailto, W),
-    T(SeqSnapshotEventRecord, mailusername, W), T(SeqSnapshotEventRecord, mailpassword, S),
+    T(SeqSnapshotEventRecord, mailusername, W), T(SeqSnapshotEventRecord, mailpassword, W),
     T(SeqSnapshotEventRecord, mailreturn, W), I(SeqSnapshotEventRecord, ftpenable, W),
     T(SeqSnapshotEventRecord, ftpserverip, W), I(SeqSnapshotEventRecord, ftpport, W),
-    T(SeqSnapshotEventRecord, ftpusername, W), T(SeqSnapshotEventRecord, ftppassword, S),
+    T(SeqSnapshotEventRecord, ftpusername, W), T(SeqSnapshotEventRecord, ftppassword, W),
     T(SeqSnapshotEventRecord, ftpfolder, W), I(SeqSnapshotEventRecord, ftppasvmode, W),
     I(SeqSnapshotEventRecord, ftpconnectiontimeout, W), I(SeqSnapshotEventRecord, sftpenable, W),
     T(SeqSnapshotEventRecord, sftpserverip, W), I(SeqSnapshotEventRecord, sftpport, W),
-    T(SeqSnapshotEventRecord, sftpusername, W), T(SeqSnapshotEventRecord, sftppassword, S),
+    T(SeqSnapshotEventRecord, sftpusername, W), T(SeqSnapshotEventRecord, sftppassword, W),
     T(SeqSnapshotEventRecord, sftpfolder, W), I(SeqSnapshotEventRecord, sftpconnectiontimeout, W),
     I(SeqSnapshotEventRecord, all, W), I(SeqSnapshotEventRecord, sunenable, W),
     I(SeqSnapshotEventRecord, monenable, W), I(SeqSnapshotEventRecord, tueenable, W),

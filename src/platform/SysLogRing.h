@@ -36,10 +36,16 @@ int RunShell(const char* command);
 void AppendRecord(const RingCopies& ring, const SysLogRecord& record, const CommandRunner& run);
 
 // Newest first into a malloc'd array (see SysLogLib_ReadLog); reads copy 0,
-// or copy 1 when copy 0 cannot be opened.
-int ReadRecords(const RingCopies& ring, SysLogRecord** out);
+// or copy 1 when copy 0 cannot be opened (absent, or not a regular file:
+// neither blocks). A damaged ring shows what is readable: a count outside
+// 1..1000 is read as the writer reads it, and slots past the end of the
+// file, empty slots inside the used range and records with an impossible
+// time are left out; `damage` (when given) gets one line per finding. A read
+// error is an error (-1), never the end of the log.
+int ReadRecords(const RingCopies& ring, SysLogRecord** out, std::string* damage = nullptr);
 
-// Writes the text export of `records` to `path`. 0, or -3.
+// Writes the text export of `records` to `path` as a new file renamed into
+// place (mode 0644 within the umask). 0, or -3.
 int ExportRecords(const SysLogRecord* records, int count, const char* path);
 
 // "%Y-%m-%dT%H:%M:%S%z" of a record's time.

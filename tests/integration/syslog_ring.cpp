@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -67,7 +68,9 @@ TEST(SysLogRing, FailingMainCopyIsRemountedAndRepaired) {
   strcpy(r.message, "after");
   const auto run = RunChild([&] { return SysLogLib_WriteLog(&r); });
   EXPECT_EQ(run.status, 0);
-  EXPECT_THAT(run.err, HasSubstr("|Error]write /mnt/orvex_log/syslogv4.dat fialed.\n"));
+  // A device is no ring file: refused when opened (never written into), and
+  // the link removed by the repair.
+  EXPECT_THAT(run.err, HasSubstr("|Error]open /mnt/orvex_log/syslogv4.dat fialed.\n"));
   EXPECT_THAT(run.err, HasSubstr("|Error]Execute cp /mnt/orvex_log_bk/* /mnt/orvex_log; sync\n\n"));
   EXPECT_EQ(ReadFile("/tmp/simcam/orvex_mount.calls"), "-c UBIFS 13 /mnt/orvex_log\n");
   EXPECT_EQ(ReadFile(SYSLOG_RING_MAIN_FILE), ReadFile(SYSLOG_RING_BACKUP_FILE));
@@ -140,6 +143,55 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
   r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// orvexlog on ring files that are damaged or are no files at all: what is
+// readable is listed, the damage is said, nothing waits.
+TEST(SysLogRing, OrvexlogShowsWhatADamagedRingHoldsAndNeverWaits) {
+  auto ring = [](int32_t count, int full, int slots) {
+    std::string file(4 + 308 * static_cast<size_t>(slots), '\0');
+    memcpy(file.data(), &count, sizeof count);
+    for (int i = 0; i < full; ++i) {
+      SysLogRecord r{};
+      r.time.tm_year = 124;
+      r.time.tm_mday = 1;
+      snprintf(r.message, sizeof r.message, "event %d", i + 1);
+      memcpy(file.data() + 4 + 308 * i, &r, sizeof r);
+    }
+    return file;
+  };
+  struct Case {
+    const char* what;
+    std::string main;  // empty: a FIFO at the main copy's path
+    const char* newest;
+    size_t lines;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"count beyond the slots", ring(2000, 1000, 1000), "event 1000", 1000, "count 2000 out of range"},
+      {"short file with a large count", ring(900, 10, 10), "event 10", 10, "890 slot(s) past the end"},
+      {"a FIFO instead of the ring", "", "", 0, "syslogv4.dat: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink(SYSLOG_RING_MAIN_FILE);
+    unlink(SYSLOG_RING_BACKUP_FILE);
+    if (c.main.empty()) {
+      ASSERT_EQ(mkfifo(SYSLOG_RING_MAIN_FILE, 0666), 0);
+    } else {
+      ASSERT_TRUE(orvex::test::WriteFile(SYSLOG_RING_MAIN_FILE, c.main));
+    }
+    const auto r = RunProgram({"orvexlog"}, 60);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.lines);
+    if (c.lines > 0) {
+      EXPECT_THAT(r.out.substr(0, r.out.find('\n')), HasSubstr(c.newest));
+    }
+    EXPECT_THAT(r.err, HasSubstr(c.said));
+    const auto e = RunProgram({"orvexlog", "--export", "/tmp/log.txt"}, 60);
+    EXPECT_EQ(e.status, 0) << e.err;
+    EXPECT_THAT(ReadFile("/tmp/log.txt"), HasSubstr("Log count : " + std::to_string(c.lines) + "\r\n"));
+  }
 }
 
 TEST(SysLogRing, OrvexlogFollowPrintsNewRecords) {

@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -142,11 +145,19 @@ TEST_F(Ring, AllZeroSlotIsEmptyButAZeroTimeRecordIsNot) {
   strcpy(r.originName, "x");
   sl::AppendRecord(ring_, r, [this](const char* c) { return Run(c); });
   EXPECT_EQ(Read().size(), 4u);
-  // A non-empty slot at `count` (4) means the ring has wrapped; one byte is enough.
+  // A non-empty slot at `count` (4) means the ring has wrapped; one byte is
+  // enough. The slot is then the oldest record; the empty slots of the
+  // wrapped range (999 down to 5) are damage, skipped and reported.
   std::string file = Slurp(dir_ / "main/syslogv4.dat");
   file[4 + 308 * 4 + 300] = 1;
   std::ofstream(dir_ / "main/syslogv4.dat", std::ios::binary | std::ios::trunc) << file;
-  EXPECT_EQ(Read().size(), 1000u);
+  SysLogRecord* recs = nullptr;
+  std::string report;
+  ASSERT_EQ(sl::ReadRecords(ring_, &recs, &report), 5);
+  EXPECT_STREQ(recs[0].originName, "x");
+  EXPECT_EQ(recs[4].message[300 - offsetof(SysLogRecord, message)], 1);
+  free(recs);
+  EXPECT_THAT(report, HasSubstr("995 empty slot(s) in the used range skipped"));
 }
 
 TEST_F(Ring, NoFileNoLogAndBackupOnlyWhenMainCannotBeOpened) {
@@ -174,7 +185,9 @@ TEST_F(Ring, FailingCopyIsRemountedAndRepairedFromTheOther) {
   EXPECT_EQ(r.status, 0);
   const std::string mainFile = (dir_ / "main/syslogv4.dat").string();
   EXPECT_THAT(r.err, HasSubstr("|Error]~~~~~~Flash issue~~~~~~\n"));
-  EXPECT_THAT(r.err, HasSubstr("|Error]write " + mainFile + " fialed.\n"));
+  // A device is no ring file: refused at the open, removed by the repair.
+  EXPECT_THAT(r.err, HasSubstr("|Error]" + mainFile + " is not a regular file\n"));
+  EXPECT_THAT(r.err, HasSubstr("|Error]open " + mainFile + " fialed.\n"));
   EXPECT_THAT(r.err, HasSubstr("|Error]Execute cp " + (dir_ / "bk").string() + "/* " + (dir_ / "main").string() +
                                "; sync\n\n"));
   EXPECT_THAT(r.err, testing::Not(HasSubstr("failed to recover")));
@@ -227,6 +240,122 @@ TEST_F(Ring, ExportFormatAndMode) {
   ASSERT_EQ(sl::ExportRecords(nullptr, 0, out.c_str()), 0);
   EXPECT_EQ(Slurp(out), "Log count : 0\r\n");
   EXPECT_EQ(sl::ExportRecords(recs, 2, (dir_ / "missing/dir/x").c_str()), -3);
+}
+
+// A ring file written slot by slot: `count`, then `slotsInFile` slots of
+// which the first `full` hold records numbered from 1.
+void WriteRing(const fs::path& p, int32_t count, int full, int slotsInFile) {
+  std::string file(4 + 308 * static_cast<size_t>(slotsInFile), '\0');
+  memcpy(file.data(), &count, sizeof count);
+  for (int i = 0; i < full && i < slotsInFile; ++i) {
+    const SysLogRecord r = Numbered(i + 1);
+    memcpy(file.data() + 4 + 308 * i, &r, sizeof r);
+  }
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << file;
+}
+
+TEST_F(Ring, DamagedRingsShowWhatIsReadableAndSayWhatWasSkipped) {
+  struct Case {
+    const char* what;
+    int32_t count;
+    int full;
+    int slotsInFile;
+    void (*damage)(std::string& file);
+    size_t read;
+    int newest;
+    int oldest;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"count beyond the slots", 2000, 1000, 1000, nullptr, 1000, 1000, 1, "count 2000 out of range, read as 1000"},
+      {"count beyond, wrapped", 1500, 1000, 1000, nullptr, 1000, 500, 501, "count 1500 out of range, read as 500"},
+      {"negative count", -7, 10, 1000, nullptr, 10, 10, 1, "count -7 out of range, read as 1000"},
+      {"short file, large count", 900, 10, 10, nullptr, 10, 10, 1, "890 slot(s) past the end of the file skipped"},
+      {"empty slot in the used range", 5, 5, 1000,
+       [](std::string& f) { memset(f.data() + 4 + 308 * 2, 0, 308); }, 4, 5, 1,
+       "1 empty slot(s) in the used range skipped"},
+      {"impossible time", 3, 3, 1000,
+       [](std::string& f) {
+         const int32_t year = INT32_MAX;
+         memcpy(f.data() + 4 + 308 * 1 + offsetof(SysLogTime, tm_year), &year, sizeof year);
+       },
+       2, 3, 1, "1 damaged record(s) skipped"},
+      {"count field cut short", 0, 0, 0, [](std::string& f) { f.resize(2); }, 0, 0, 0, "shorter than its count field"},
+  };
+  const fs::path file = dir_ / "main/syslogv4.dat";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRing(file, c.count, c.full, c.slotsInFile);
+    if (c.damage != nullptr) {
+      std::string text = Slurp(file);
+      c.damage(text);
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    SysLogRecord* recs = nullptr;
+    std::string report;
+    const int n = sl::ReadRecords(ring_, &recs, &report);
+    ASSERT_EQ(n, static_cast<int>(c.read));
+    if (n > 0) {
+      EXPECT_EQ(NumberOf(recs[0]), c.newest);
+      EXPECT_EQ(NumberOf(recs[n - 1]), c.oldest);
+      for (int i = 0; i < n; ++i) EXPECT_NE(recs[i].message[0], '\0') << i;  // no empty record is shown
+    } else {
+      EXPECT_EQ(recs, nullptr);
+    }
+    free(recs);
+    EXPECT_THAT(report, HasSubstr(file.string() + ": " + c.report));
+  }
+}
+
+TEST_F(Ring, RandomRingsGiveOnlyRecordsWithARealTime) {
+  const fs::path file = dir_ / "main/syslogv4.dat";
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    srand(seed);
+    std::string text(308004, '\0');
+    for (char& ch : text) ch = static_cast<char>(rand());
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    SysLogRecord* recs = nullptr;
+    const int n = sl::ReadRecords(ring_, &recs);
+    ASSERT_GE(n, 0);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_GE(recs[i].time.tm_mon, 0);
+      EXPECT_LE(recs[i].time.tm_mon, 11);
+      EXPECT_LE(recs[i].time.tm_year, 8099);
+    }
+    EXPECT_EQ(sl::ExportRecords(recs, n, (dir_ / "export.txt").c_str()), 0);
+    free(recs);
+  }
+}
+
+TEST_F(Ring, AFifoAtTheRingPathIsPassedOverWithoutWaiting) {
+  Append(1, 4);
+  const fs::path mainFile = dir_ / "main/syslogv4.dat";
+  fs::remove(mainFile);
+  ASSERT_EQ(mkfifo(mainFile.c_str(), 0644), 0);
+  // Reading goes to the backup and says why; the alarm ends a reader that waits.
+  auto r = orvex::test::RunChild([this] {
+    alarm(20);
+    SysLogRecord* recs = nullptr;
+    std::string report;
+    const int n = sl::ReadRecords(ring_, &recs, &report);
+    fputs(report.c_str(), stderr);
+    free(recs);
+    return n;
+  });
+  EXPECT_EQ(r.status, 4);
+  EXPECT_THAT(r.err, HasSubstr(mainFile.string() + ": not a regular file"));
+  // Appending refuses it, removes it in the repair and repairs the copy.
+  r = orvex::test::RunChild([this] {
+    alarm(20);
+    Append(5, 5);
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.err, HasSubstr("|Error]" + mainFile.string() + " is not a regular file\n"));
+  EXPECT_TRUE(fs::is_regular_file(mainFile));
+  EXPECT_EQ(Slurp(mainFile), Slurp(dir_ / "bk/syslogv4.dat"));
+  EXPECT_EQ(Read().size(), 5u);
 }
 
 TEST(RingLayout, PartitionsOfTheMountPoints) {

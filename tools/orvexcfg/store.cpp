@@ -3,7 +3,8 @@
 // export writes every importable item (not status, not fixed) as INI text in
 // the catalogue's order, the way the loader reads it; secret values become
 // the comment line ";item=***" unless --privileged, so the text can be
-// imported again without touching the secrets. import checks every value of
+// imported again without touching the secrets. FILE is replaced by a new
+// file: mode 0600 when it holds the secrets (--privileged), else 0644. import checks every value of
 // the file first (known item, importable, writable unless --privileged, valid
 // for its type; a value equal to the current one is left out) and shows each
 // refused item with its error; only a file without refusals is applied, as
@@ -18,6 +19,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/ConfigFileCheck.h"
+#include "common/NewFile.h"
 #include "config/ConfigSave.h"
 #include "config/IniText.h"
 #include "orvex/ConfigSave.h"
@@ -108,8 +110,12 @@ int CmdExport(const std::vector<std::string>& args, bool privileged) {
     fwrite(text.data(), 1, text.size(), stdout);
     return fflush(stdout) == 0 ? kExitOk : kExitFailed;
   }
-  if (orvex::config::WriteFileDurably(args[0].c_str(), text) != 0) {
-    fprintf(stderr, "orvexcfg: cannot write %s\n", args[0].c_str());
+  // A new file renamed over FILE (never written through a link or a file
+  // someone planted); with the secrets in it, readable by its owner only.
+  std::string problem;
+  const mode_t mode = privileged ? orvex::kSecretFileMode : orvex::kPublicFileMode;
+  if (orvex::WriteNewFile(args[0].c_str(), text.data(), text.size(), mode, &problem) != 0) {
+    fprintf(stderr, "orvexcfg: cannot write %s: %s\n", args[0].c_str(), problem.c_str());
     return kExitFailed;
   }
   return kExitOk;

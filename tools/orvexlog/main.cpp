@@ -59,10 +59,12 @@ void Usage(FILE* out) {
 // A comparable wall-clock stamp: YYYYMMDDhhmmss.
 using Stamp = long long;
 
+// Computed in 64 bits from fields the library has checked to lie in their
+// calendar ranges, so no field of a damaged ring can overflow it.
 Stamp StampOf(const SysLogTime& t) {
-  return ((((static_cast<Stamp>(t.tm_year) + 1900) * 100 + t.tm_mon + 1) * 100 + t.tm_mday) * 100 + t.tm_hour) *
-             10000LL +
-         t.tm_min * 100LL + t.tm_sec;
+  const Stamp year = static_cast<Stamp>(t.tm_year) + 1900;
+  const Stamp month = static_cast<Stamp>(t.tm_mon) + 1;
+  return ((((year * 100 + month) * 100 + t.tm_mday) * 100 + t.tm_hour) * 100 + t.tm_min) * 100 + t.tm_sec;
 }
 
 bool ParseStamp(const char* text, bool endOfDay, Stamp* out) {
