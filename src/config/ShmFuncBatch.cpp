@@ -457,7 +457,7 @@ int SettleRequestInFlight(int timeoutMs) {
   auto& st = Module();
   if (!RequestInFlightNow() || !SegmentsAttached()) return 0;
   const RequestInFlight* r = InFlightRecord();
-  const long long start = orvex::shmfunc::RequestAgeMs();
+  const long long start = RequestAgeMs();  // the waits below count from here
   long long nextCheck = 0;
   bool told = false;
   for (long long waited = 0;; waited = RequestAgeMs() - start) {
