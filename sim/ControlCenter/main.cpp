@@ -71,9 +71,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -96,8 +96,8 @@ constexpr auto kSaveQuiet = std::chrono::milliseconds(200);      // no batch for
 constexpr auto kSaveLatest = std::chrono::milliseconds(2000);    // first unsaved batch this old: save
 constexpr useconds_t kPollWhileUnsavedUs = 10 * 1000;
 constexpr auto kReplyGrace = std::chrono::seconds(3);           // uncollected this long: addressee gone
-constexpr auto kRetryFirst = std::chrono::milliseconds(200);     // back-off after a first failed save
-constexpr auto kRetryLongest = std::chrono::milliseconds(10000); // back-off never grows beyond this
+constexpr auto kRetryFirst = std::chrono::milliseconds(200);    // back-off after a first failed save
+constexpr auto kRetryLongest = std::chrono::milliseconds(10000);  // back-off never grows beyond this
 constexpr int kSaveTriesAtStop = 3;
 using Clock = std::chrono::steady_clock;
 
@@ -397,13 +397,16 @@ class ControlCenter {
     } else {
       // The batches stay unsaved: the clients were told their changes were
       // applied, and only flash keeps them over a reboot.
-      const auto backOff = std::min<Clock::duration>(kRetryFirst * (1LL << std::min(failedSaves_, 16)), kRetryLongest);
+      const auto backOff =
+          std::min<Clock::duration>(kRetryFirst * (1LL << std::min(failedSaves_, 16)), kRetryLongest);
       ++failedSaves_;
       nextRetry_ = Clock::now() + backOff;
       const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(backOff).count();
-      ORVEX_LOG_ERR("saving the configuration failed (%d): %d batch(es) not yet on flash, tried again in %lld ms\n",
-                    rc, unsavedBatches_, ms);
-      if (f != nullptr) fprintf(f, "batches=%d result=%d us=%lld not-on-flash retry-ms=%lld\n", unsavedBatches_, rc, us, ms);
+      ORVEX_LOG_ERR(
+          "saving the configuration failed (%d): %d batch(es) not yet on flash, tried again in %lld ms\n", rc,
+          unsavedBatches_, ms);
+      if (f != nullptr)
+        fprintf(f, "batches=%d result=%d us=%lld not-on-flash retry-ms=%lld\n", unsavedBatches_, rc, us, ms);
     }
     if (f != nullptr) fclose(f);
   }
@@ -473,8 +476,8 @@ class ControlCenter {
   ConfigRecord* records_ = nullptr;
   size_t capacity_ = 0;
   int unsavedBatches_ = 0;
-  int failedSaves_ = 0;              // failed saves in a row
-  Clock::time_point nextRetry_{};    // after a failed save: when to try again
+  int failedSaves_ = 0;                          // failed saves in a row
+  Clock::time_point nextRetry_{};                // after a failed save: when to try again
   std::map<long, Clock::time_point> lastReply_;  // time of the latest reply per addressee
   std::vector<uint32_t> earlier_;                // task numbers of the ControlCenters before this one
   const char* taskFile_ = nullptr;

@@ -1,6 +1,6 @@
 #define ORVEX_MODULE "ShmFunc"
-#include <sys/ipc.h>
 #include <signal.h>
+#include <sys/ipc.h>
 #include <sys/msg.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,13 +15,13 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
-#include "runtime/LockRecovery.h"
-#include "runtime/RegistryRecords.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
 #include "orvex/SystemConfigLib.h"
+#include "runtime/LockRecovery.h"
+#include "runtime/RegistryRecords.h"
 
 using orvex::shmfunc::Module;
 
@@ -424,7 +424,8 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
     end = AwaitExtension(watch, func, myType, reply.extensionLength, ext, extLength);
   if (end == WaitEnd::kReceived) {
     orvex::shmfunc::NoteRequestSettled();  // answered: served
-    return FinishHandOver(request, reply.result, reply.extensionLength != 0 ? &ext : nullptr, extLength, logged);
+    return FinishHandOver(request, reply.result, reply.extensionLength != 0 ? &ext : nullptr, extLength,
+                          logged);
   }
   if (end == WaitEnd::kControlCenterGone) {
     orvex::shmfunc::NoteRequestSettled();  // withdrawn: nobody will serve it

@@ -11,13 +11,13 @@
 #include <new>
 
 #include "common/Log.h"
-#include "loader/Loader.h"
 #include "config/ConfigImport.h"
 #include "config/ShmFuncState.h"
 #include "config/SystemConfig.h"
+#include "loader/Loader.h"
+#include "orvex/OrvexLoader.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
-#include "orvex/OrvexLoader.h"
 #include "orvex/SystemConfigLib.h"
 #include "runtime/RegistryRecords.h"
 

@@ -3,15 +3,14 @@
 // holder gave the lock back (stopped by a signal, killed, or a NoWait
 // hand-over): the next holder's batch is applied only by its own request, and
 // a batch abandoned or refused applies nothing.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/msg.h>
 #include <sys/sem.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <dirent.h>
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +38,8 @@ std::vector<std::string> RequestLines() {
   std::vector<std::string> lines;
   const std::string text = ReadFile(kRequests);
   size_t at = 0;
-  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
   return lines;
 }
 

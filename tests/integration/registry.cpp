@@ -16,8 +16,8 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
-#include "support/Process.h"
 #include "runtime/RegistryRecords.h"
+#include "support/Process.h"
 
 using orvex::test::RunProgram;
 using orvex::test::RunChild;
