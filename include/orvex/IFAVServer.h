@@ -9,11 +9,13 @@
  *  - AVSRV_IF_postMsg returns within about AVSRV_IF_REPLY_TIMEOUT_MS: the
  *    received size of a type-2 message, or -1 after an error line when the
  *    message could not be sent or no answer came in time (a dead or hung AV
- *    server). The answer is the next type-2 message on the queue; the
- *    protocol carries nothing that ties it to the request, so with several
- *    clients at once, or after an earlier time-out, it may be the answer to
- *    another request. Treat it as "the AV server is serving", not as the
- *    outcome of this request.
+ *    server). Replies already queued before the send (late answers to
+ *    earlier posts whose wait ran out) are removed first, so they never
+ *    answer this post. The answer is the next type-2 message on the queue;
+ *    the protocol carries nothing that ties it to the request, so with
+ *    several clients at once it may be the answer to another client's
+ *    request. Treat it as "the AV server is serving", not as the outcome of
+ *    this request.
  *  - The control semaphore "AVSERVERMediaSALControlSem" is looked up but not
  *    taken. */
 #ifndef ORVEX_IFAVSERVER_H

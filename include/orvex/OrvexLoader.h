@@ -13,6 +13,14 @@ extern "C" {
 
 int OrvexLoader_Main(void);
 
+/* Whether the camera is already booted: the current-value segment
+ * SHM_SYSTEM_CONFIG is known to the registry and attached by at least one
+ * process (a booted camera's ControlCenter and clients; a boot builds it
+ * anew and, run again, would discard every change not yet saved). Returns
+ * the number of processes attached (> 0: booted), 0 when not booted, -1 when
+ * the registry cannot be reached. */
+int OrvexLoader_CameraBooted(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -138,6 +138,13 @@ int ShmFunc_getIniElementMaxLength(const char* section, const char* item);
  * whose request never reached ControlCenter (send failed, ControlCenter's
  * task number unknown, no own task number to wait under) returns -1 and
  * clears the change marks, as a refused batch does.
+ * A batch is applied only by its own request: when an earlier holder's
+ * request was delivered but not yet served (a NoWait hand-over, or a holder
+ * ended or killed after sending), ShmFunc_lockConfigSettingEx returns only
+ * once ControlCenter has served it, within the same time-out (else SEM_BUSY
+ * and -1); a request whose ControlCenter ended, or one unserved for 20 s, is
+ * withdrawn with its marks. ShmFunc_setConfigValueDefault with alreadyLocked
+ * 0 returns -1 when the lock is busy (nothing was restored).
  * Lock and unlock also serve a process that has only the reader side (it
  * re-reads values under the lock): the lock's semaphore is then found by
  * name through the registry; without it they return -1. Reset, set and the

@@ -27,13 +27,20 @@
 //   junk          send a 16-byte message of the reply type before the reply
 //   silent        apply but send no reply
 //   once          remove the control file after this request
+//   save-fail     saves fail (-1, nothing written) while this line is there,
+//                 as a write to flash that fails for a while would
 //
 // After a batch that changed values it saves the configuration to flash
 // (ShmFunc_saveConfigFile), as the camera's ControlCenter does. Saves are
 // coalesced to spare the flash: the save runs once no batch has come for
 // 200 ms, or 2 s after the first unsaved batch at the latest, and before the
 // task stops. Each save adds a line to the saves file (default
-// /tmp/simcam/ControlCenter.saves): "batches=N result=R us=T".
+// /tmp/simcam/ControlCenter.saves): "batches=N result=R us=T". A save that
+// fails keeps its batches: the changes are not yet on flash, and the line
+// says so ("batches=N result=R us=T not-on-flash retry-ms=M"). It is tried
+// again after a back-off that doubles from 200 ms up to 10 s, for as long as
+// it fails (the causes of a failed write pass: a full or failing flash, a
+// leftover temporary file), and once more as the task stops.
 //
 // A reply that its addressee has not collected a few seconds after the last
 // reply to the same task number is removed (a waiting requester polls every
@@ -62,10 +69,11 @@
 #include <sys/msg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -88,6 +96,9 @@ constexpr auto kSaveQuiet = std::chrono::milliseconds(200);      // no batch for
 constexpr auto kSaveLatest = std::chrono::milliseconds(2000);    // first unsaved batch this old: save
 constexpr useconds_t kPollWhileUnsavedUs = 10 * 1000;
 constexpr auto kReplyGrace = std::chrono::seconds(3);           // uncollected this long: addressee gone
+constexpr auto kRetryFirst = std::chrono::milliseconds(200);    // back-off after a first failed save
+constexpr auto kRetryLongest = std::chrono::milliseconds(10000);  // back-off never grows beyond this
+constexpr int kSaveTriesAtStop = 3;
 using Clock = std::chrono::steady_clock;
 
 
@@ -103,6 +114,7 @@ struct Steering {
   bool junk = false;
   bool silent = false;
   bool once = false;
+  bool saveFail = false;
 };
 
 Steering ReadSteering(const char* path) {
@@ -131,6 +143,8 @@ Steering ReadSteering(const char* path) {
       s.silent = true;
     } else if (key == "once") {
       s.once = true;
+    } else if (key == "save-fail") {
+      s.saveFail = true;
     } else {
       ORVEX_LOG_ERR("control file: unknown directive [%s]\n", key.c_str());
     }
@@ -227,7 +241,7 @@ class ControlCenter {
         if (errno == ENOMSG) {
           RemoveUncollectedReplies();
           if (unsavedBatches_ > 0 && SaveDue()) {
-            Save(savesPath);
+            Save(savesPath, controlPath);
           } else {
             usleep(kPollWhileUnsavedUs);
           }
@@ -243,8 +257,12 @@ class ControlCenter {
       }
       Handle(msg.body, controlPath, requestsPath);
     }
-    // Changes applied but not yet saved must not be lost when the task stops.
-    if (unsavedBatches_ > 0) Save(savesPath);
+    // Changes applied but not yet saved must not be lost when the task stops:
+    // a failing save is tried a few more times, without the long back-off.
+    for (int i = 0; i < kSaveTriesAtStop && unsavedBatches_ > 0; ++i) {
+      if (i > 0) usleep(static_cast<useconds_t>(100000 * i));
+      Save(savesPath, controlPath);
+    }
   }
 
   ~ControlCenter() {
@@ -360,25 +378,37 @@ class ControlCenter {
 
   bool SaveDue() const {
     const auto now = Clock::now();
+    if (failedSaves_ > 0) return now >= nextRetry_;
     return now - lastBatch_ >= kSaveQuiet || now - firstUnsaved_ >= kSaveLatest;
   }
 
   // This task alone changes current values and it is single-threaded, so the
   // values it saves cannot change under it: it saves without the
   // configuration lock, which a requester may hold while waiting for us.
-  void Save(const char* savesPath) {
+  void Save(const char* savesPath, const char* controlPath) {
     const auto start = Clock::now();
-    const int rc = ShmFunc_saveConfigFile(1);
+    const int rc = ReadSteering(controlPath).saveFail ? -1 : ShmFunc_saveConfigFile(1);
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    if (rc != 0) ORVEX_LOG_ERR("saving the configuration failed (%d)\n", rc);
     FILE* f = fopen(savesPath, "a");
-    if (f != nullptr) {
-      fprintf(f, "batches=%d result=%d us=%lld\n", unsavedBatches_, rc, us);
-      fclose(f);
+    if (rc == 0) {
+      if (f != nullptr) fprintf(f, "batches=%d result=%d us=%lld\n", unsavedBatches_, rc, us);
+      unsavedBatches_ = 0;
+      failedSaves_ = 0;
+    } else {
+      // The batches stay unsaved: the clients were told their changes were
+      // applied, and only flash keeps them over a reboot.
+      const auto backOff =
+          std::min<Clock::duration>(kRetryFirst * (1LL << std::min(failedSaves_, 16)), kRetryLongest);
+      ++failedSaves_;
+      nextRetry_ = Clock::now() + backOff;
+      const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(backOff).count();
+      ORVEX_LOG_ERR(
+          "saving the configuration failed (%d): %d batch(es) not yet on flash, tried again in %lld ms\n", rc,
+          unsavedBatches_, ms);
+      if (f != nullptr)
+        fprintf(f, "batches=%d result=%d us=%lld not-on-flash retry-ms=%lld\n", unsavedBatches_, rc, us, ms);
     }
-    // A refused save is not retried until the next change: retrying the same
-    // values would fail the same way.
-    unsavedBatches_ = 0;
+    if (f != nullptr) fclose(f);
   }
 
   void Send(void* msg, size_t size) {
@@ -446,6 +476,8 @@ class ControlCenter {
   ConfigRecord* records_ = nullptr;
   size_t capacity_ = 0;
   int unsavedBatches_ = 0;
+  int failedSaves_ = 0;                          // failed saves in a row
+  Clock::time_point nextRetry_{};                // after a failed save: when to try again
   std::map<long, Clock::time_point> lastReply_;  // time of the latest reply per addressee
   std::vector<uint32_t> earlier_;                // task numbers of the ControlCenters before this one
   const char* taskFile_ = nullptr;

@@ -1,6 +1,8 @@
 #define ORVEX_MODULE "ShmFunc"
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/msg.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,13 +15,13 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
-#include "runtime/LockRecovery.h"
-#include "runtime/RegistryRecords.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
 #include "orvex/SystemConfigLib.h"
+#include "runtime/LockRecovery.h"
+#include "runtime/RegistryRecords.h"
 
 using orvex::shmfunc::Module;
 
@@ -106,10 +108,42 @@ void CopyField(char* to, size_t size, const char* from) {
   if (from != nullptr) memcpy(to, from, strnlen(from, size - 1));
 }
 
-// Marks left by a batch that was never handed over (its holder died, or this
-// process gives the lock back as it ends). Plain memory only: also run from
-// signal handlers.
-void AbandonBatchMarks() { SystemConfigLib_ClearChangeMarks(); }
+// Marks left by a holder that died or gives the lock back as it ends. A batch
+// never handed over is dropped: no later batch may carry its items to
+// ControlCenter. The marks of a request already delivered are ControlCenter's
+// (it applies them when it serves the request, and the next taker of the lock
+// waits for that), so they stay. Plain memory only: also run from signal
+// handlers.
+void AbandonBatchMarks() {
+  if (!orvex::shmfunc::RequestInFlightNow()) SystemConfigLib_ClearChangeMarks();
+}
+
+// Whether any record of the current segment carries a change mark.
+bool AnyChangeMark() {
+  const auto& s = orvex::config::Segments();
+  if (s.records == nullptr) return false;
+  for (size_t i = 0; i < s.recordCapacity && s.records[i].flags != 0; ++i) {
+    if ((__atomic_load_n(&s.records[i].flags, __ATOMIC_ACQUIRE) & ~CONFIG_DEFINITION_MASK) != 0) return true;
+  }
+  return false;
+}
+
+// Blocks the terminating signals for its lifetime, so that a request and its
+// record in the shared place are one step for this process's signal handlers.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // ---- the hand-over ----------------------------------------------------------
 //
@@ -362,10 +396,21 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
     if (stale > 0) ORVEX_LOG_ERR_AT(func, "Stale Reply Dropped (%d)\n", stale);
   }
   const uint32_t ccType = ControlCenterType();
-  if (SendRequest(func, request, ccType, wait ? myType : 0) != 0) {
-    SystemConfigLib_ClearChangeMarks();  // never delivered
-    return FinishHandOver(request, -1, nullptr, 0, logged);
+  int sent = -1;
+  {
+    // The record goes first: a sender killed right after its request was
+    // delivered must leave it behind for the next taker of the lock.
+    SignalsHeld held;
+    if (ccType != 0) orvex::shmfunc::NoteRequestInFlight(ccType);
+    sent = SendRequest(func, request, ccType, wait ? myType : 0);
+    if (sent != 0) {
+      orvex::shmfunc::NoteRequestSettled();
+      SystemConfigLib_ClearChangeMarks();  // never delivered
+    }
   }
+  if (sent != 0) return FinishHandOver(request, -1, nullptr, 0, logged);
+  // Not waiting: the request stays recorded as in flight, and the next taker
+  // of the lock waits until ControlCenter has served it.
   if (!wait) return FinishHandOver(request, 0, nullptr, 0, logged);
 
   // Delivered: from here on the marks are ControlCenter's, unless it ends or
@@ -373,14 +418,82 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
   ControlCenterWatch watch(ccType);
   ControlCenterRequestBody reply{};
   WaitEnd end = AwaitReply(watch, func, myType, reply);
-  if (end == WaitEnd::kReceived && reply.extensionLength == 0)
-    return FinishHandOver(request, reply.result, nullptr, 0, logged);
   ControlCenterExtension ext{};
   uint32_t extLength = 0;
-  if (end == WaitEnd::kReceived) end = AwaitExtension(watch, func, myType, reply.extensionLength, ext, extLength);
-  if (end == WaitEnd::kReceived) return FinishHandOver(request, reply.result, &ext, extLength, logged);
-  if (end == WaitEnd::kControlCenterGone) SystemConfigLib_ClearChangeMarks();
+  if (end == WaitEnd::kReceived && reply.extensionLength != 0)
+    end = AwaitExtension(watch, func, myType, reply.extensionLength, ext, extLength);
+  if (end == WaitEnd::kReceived) {
+    orvex::shmfunc::NoteRequestSettled();  // answered: served
+    return FinishHandOver(request, reply.result, reply.extensionLength != 0 ? &ext : nullptr, extLength,
+                          logged);
+  }
+  if (end == WaitEnd::kControlCenterGone) {
+    orvex::shmfunc::NoteRequestSettled();  // withdrawn: nobody will serve it
+    SystemConfigLib_ClearChangeMarks();
+  }
+  // A receive error leaves the request in flight: ControlCenter may still
+  // serve it, and the next taker of the lock waits for that.
   return FinishHandOver(request, -1, nullptr, 0, logged);
+}
+
+// ---- a request in flight at the time the lock is taken ----------------------
+
+// How long a delivered request may stay unserved before the next taker of the
+// lock withdraws it: far beyond any batch ControlCenter serves, so that only a
+// ControlCenter that no longer reads its queue, or a sender killed between its
+// record and its send, runs into it.
+constexpr long long kInFlightBoundMs = 20000;
+constexpr long long kRegistryCheckMs = 1000;
+constexpr useconds_t kSettlePollMicros = 10000;
+
+// Called with the lock just taken. While a request that an earlier holder
+// delivered is not yet served, the lock is not really ours: its marks are that
+// request's, and ControlCenter would apply ours with it. Waits until
+// ControlCenter has served it (no mark left), or until it can never be served
+// (ControlCenter ended or replaced: what is queued for it is removed) or the
+// bound passed (withdrawn from the queue). Returns 0 when the lock is free of
+// it, -1 when `timeoutMs` (> 0) ran out first.
+int SettleRequestInFlight(int timeoutMs) {
+  using namespace orvex::shmfunc;
+  auto& st = Module();
+  if (!RequestInFlightNow() || !SegmentsAttached()) return 0;
+  const RequestInFlight* r = InFlightRecord();
+  const long long start = RequestAgeMs();  // the waits below count from here
+  long long nextCheck = 0;
+  bool told = false;
+  for (long long waited = 0;; waited = RequestAgeMs() - start) {
+    if (!AnyChangeMark()) {
+      NoteRequestSettled();  // served (or nothing of it left to apply)
+      return 0;
+    }
+    if (!told) {
+      ORVEX_LOG_INFO("Waiting For The Request Of Process %d (Task %u) To Be Served\n", r->senderPid,
+                     r->controlCenterType);
+      told = true;
+    }
+    if (st.ready && waited >= nextCheck) {
+      nextCheck = waited + kRegistryCheckMs;
+      const uint32_t now = ControlCenterType();
+      if (now != r->controlCenterType) {
+        const int removed = DrainQueue(static_cast<long>(r->controlCenterType));
+        ORVEX_LOG_ERR("ControlCenter Task %u Gone Before Serving The Request Of Process %d: %d Removed\n",
+                      r->controlCenterType, r->senderPid, removed);
+        SystemConfigLib_ClearChangeMarks();
+        NoteRequestSettled();
+        return 0;
+      }
+    }
+    if (RequestAgeMs() >= kInFlightBoundMs) {
+      const int removed = st.ready ? DrainQueue(static_cast<long>(r->controlCenterType)) : 0;
+      ORVEX_LOG_ERR("Request Of Process %d Not Served Within %lld ms: %d Withdrawn\n", r->senderPid,
+                    kInFlightBoundMs, removed);
+      SystemConfigLib_ClearChangeMarks();
+      NoteRequestSettled();
+      return 0;
+    }
+    if (timeoutMs > 0 && waited >= timeoutMs) return -1;
+    usleep(kSettlePollMicros);
+  }
 }
 
 }  // namespace
@@ -398,11 +511,30 @@ extern "C" int ShmFunc_lockConfigSetting(void) { return ShmFunc_lockConfigSettin
 
 extern "C" int ShmFunc_lockConfigSettingEx(int timeoutMs) {
   if (!LockKnown(__func__)) return -1;
+  // Attached before the lock is taken: the repairs below read it, also from
+  // a signal handler.
+  orvex::shmfunc::InFlightRecord();
   // A time-out below 1 waits without limit. A holder that died is recovered
-  // within the wait: its batch's marks are cleared, so that no later batch
-  // carries them to ControlCenter.
-  const int ret = orvex::TakeLock(LockId(), 0, timeoutMs < 1 ? 0 : timeoutMs, SEM_SYSTEM_CONFIG_NAME,
-                                  AbandonBatchMarks, AbandonBatchMarks);
+  // within the wait: the marks of its batch are cleared, so that no later
+  // batch carries them to ControlCenter, unless its request was delivered.
+  timespec begin{};
+  clock_gettime(CLOCK_MONOTONIC, &begin);
+  int ret = orvex::TakeLock(LockId(), 0, timeoutMs < 1 ? 0 : timeoutMs, SEM_SYSTEM_CONFIG_NAME,
+                            AbandonBatchMarks, AbandonBatchMarks);
+  if (ret == 0) {
+    int left = 0;
+    if (timeoutMs >= 1) {
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      const long long spent = (now.tv_sec - begin.tv_sec) * 1000LL + (now.tv_nsec - begin.tv_nsec) / 1000000;
+      left = static_cast<int>(std::max<long long>(1, timeoutMs - spent));
+    }
+    if (SettleRequestInFlight(left) != 0) {
+      ORVEX_LOG_ERR("Request Of Another Process Still In Flight\n");
+      orvex::GiveLock(LockId(), 0);
+      ret = -1;
+    }
+  }
   if (ret != 0) {
     ORVEX_LOG_INFO("SEM_BUSY ************************************************ %d\n", static_cast<int>(getpid()));
     return -1;
@@ -470,9 +602,13 @@ extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, con
 
   orvex::config::CurrentSection sec;
   orvex::config::CurrentSectionAt(static_cast<size_t>(header - orvex::config::Segments().records), sec);
-  MarkChange(*header, *record, sec, ValueChanges(*def, *record, copy), mode);
+  const bool changed = ValueChanges(*def, *record, copy);
+  // The pending value is in place before its mark: whoever sees the mark
+  // (ControlCenter, in another process) copies this value, never an older one.
   memset(record->pendingValue, 0, sizeof record->pendingValue);
   memcpy(record->pendingValue, copy, len);
+  __atomic_thread_fence(__ATOMIC_RELEASE);
+  MarkChange(*header, *record, sec, changed, mode);
   return 0;
 }
 
@@ -495,8 +631,8 @@ extern "C" int ShmFunc_setConfigValueDefault(const char* section, const char* it
   ConfigRecord* record = orvex::config::FindConfigRecord(section, wholeSection ? "" : item, &header);
   if (record == nullptr) return 0;
   if (!alreadyLocked && !InterfaceReady(__func__)) return -1;
-  // A busy lock leaves everything as it is.
-  if (!alreadyLocked && ShmFunc_lockConfigSettingEx(1000) != 0) return 0;
+  // A busy lock leaves everything as it is, and says so: nothing was restored.
+  if (!alreadyLocked && ShmFunc_lockConfigSettingEx(1000) != 0) return -1;
 
   int ret = 0;
   auto restore = [&](const char* name) {

@@ -2,6 +2,8 @@
 // sources (set-up and reading, change batches).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "common/LogValue.h"
@@ -49,6 +51,43 @@ bool HoldsConfigLock();
 // the interface and clears them, as ShmFuncLib_Close does.
 void BindLinked();
 void UnbindLinked();
+
+// ---- the change request in flight (ShmFuncInFlight.cpp) ---------------------
+//
+// One record per camera in a System V segment of its own (key 0x4F524346,
+// 32 bytes, created zeroed by the first process that needs it). It is written
+// only by the holder of the configuration lock; signal handlers and the
+// recovery of a dead holder only read it.
+inline constexpr key_t kRequestInFlightKey = 0x4F524346;
+inline constexpr uint32_t kRequestInFlightMagic = 0x52514946;  // "RQIF"
+inline constexpr uint32_t kRequestNone = 0;
+inline constexpr uint32_t kRequestDelivered = 1;
+
+struct RequestInFlight {
+  uint32_t magic;
+  uint32_t state;              // kRequestNone or kRequestDelivered
+  int32_t senderPid;           // the process that sent it
+  uint32_t controlCenterType;  // the task number it was sent to
+  uint64_t sentAtMs;           // CLOCK_MONOTONIC, milliseconds
+  uint32_t sequence;           // counts requests sent
+  uint32_t reserved;
+};
+
+// The record, attached on first use; null when it cannot be had (the
+// interface then works as if no request were ever in flight).
+RequestInFlight* InFlightRecord();
+// A request is about to be sent to `controlCenterType` (before the send, so
+// that a sender killed right after it leaves the record behind).
+void NoteRequestInFlight(uint32_t controlCenterType);
+// The request was answered, withdrawn or never delivered.
+void NoteRequestSettled();
+// Whether a delivered request may still be unserved. Async-signal-safe once
+// the record is attached.
+bool RequestInFlightNow();
+// A new database: no request of the one before can be in flight (the loader).
+void ForgetRequestInFlight();
+// Milliseconds since the request in flight was sent.
+long long RequestAgeMs();
 
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();

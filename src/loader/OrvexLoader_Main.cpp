@@ -3,17 +3,21 @@
 // imports the stored configuration, and exits with status 1. The database
 // stays in shared memory for the rest of the camera's life.
 #define ORVEX_MODULE "OrvexLoader_Main"
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "common/Log.h"
-#include "loader/Loader.h"
 #include "config/ConfigImport.h"
+#include "config/ShmFuncState.h"
 #include "config/SystemConfig.h"
+#include "loader/Loader.h"
+#include "orvex/OrvexLoader.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
-#include "orvex/OrvexLoader.h"
 #include "orvex/SystemConfigLib.h"
 #include "runtime/RegistryRecords.h"
 
@@ -70,6 +74,8 @@ int Run(const Catalogue* catalogue) {
   }
 
   BuildConfiguration(catalogue);
+  // Requests of processes that used the database before this one are void.
+  orvex::shmfunc::ForgetRequestInFlight();
 
   SystemConfigLib_Initial(&task);
   SystemConfigLib_Detach();
@@ -85,3 +91,13 @@ int Run(const Catalogue* catalogue) {
 }  // namespace orvex::loader
 
 extern "C" int OrvexLoader_Main(void) { return orvex::loader::Run(nullptr); }
+
+extern "C" int OrvexLoader_CameraBooted(void) {
+  ResourceRecord current = orvex::MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
+  const int ret = orvex::RegistryLookUpQuietly(&current);
+  if (ret < 0 && ret != -1) return 0;  // not built in this boot
+  if (ret != 0) return -1;
+  shmid_ds ds{};
+  if (shmctl(static_cast<int>(current.identifier), IPC_STAT, &ds) != 0) return 0;  // gone meanwhile
+  return static_cast<int>(ds.shm_nattch);
+}

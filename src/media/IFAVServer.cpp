@@ -36,6 +36,19 @@ void Pause() {
   nanosleep(&pause, nullptr);
 }
 
+// Removes every reply (type 2) waiting on the queue; returns how many.
+int DrainLateReplies() {
+  AVServerMessage stale;
+  int removed = 0;
+  for (;;) {
+    if (msgrcv(g_link.queue, &stale, AVSRV_IF_BODY_SIZE, AVSRV_IF_REPLY, IPC_NOWAIT | MSG_NOERROR) >= 0) {
+      ++removed;
+    } else if (errno != EINTR) {
+      return removed;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -58,6 +71,11 @@ int AVSRV_IF_postMsg(AVServerMessage* msg) {
   const int pid = static_cast<int>(getpid());
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
+  // Replies left on the queue answer earlier posts whose wait ran out: taken
+  // as the answer to this one, they would report an outcome the AV server
+  // never gave for it.
+  const int late = DrainLateReplies();
+  if (late > 0) ORVEX_LOG_ERR(" PID[%d] %d late repl%s dropped\n", pid, late, late == 1 ? "y" : "ies");
   msg->type = AVSRV_IF_REQUEST;
   // The send and the wait share one limit: a full queue of a dead AV server
   // must not block the caller either.

@@ -25,4 +25,10 @@ inline TaskRecord MakeTaskRecord(const char* name, const char* version = "", con
   return t;
 }
 
+// Asks the registry for a resource by kind and name without attaching it and
+// without a log line when it does not exist (for a look whose "not found" is
+// an ordinary answer). 0 with `resource` filled in, the registry's result
+// (not 0: it does not exist), or -1 when the registry cannot be reached.
+int RegistryLookUpQuietly(ResourceRecord* resource);
+
 }  // namespace orvex

@@ -297,6 +297,23 @@ extern "C" int ResourceManagerLib_Get(TaskRecord* owner, ResourceRecord* resourc
   return received;
 }
 
+namespace orvex {
+
+int RegistryLookUpQuietly(ResourceRecord* resource) {
+  if (resource == nullptr || ResourceManagerLib_Initial() != 0) return -1;
+  RegistryLock lock;
+  if (!lock.taken()) return -1;
+  RegistryMessage msg = ResourceMessage(resource);
+  const int received = Exchange(msg, REGISTRY_CMD_GET, REGISTRY_RESOURCE_SIZE, __func__, resource->name);
+  if (received < 0) return -1;
+  if (msg.body.result != 0) return msg.body.result;
+  *resource = msg.body.payload.resource;
+  resource->localAddress = 0;
+  return 0;
+}
+
+}  // namespace orvex
+
 extern "C" int ResourceManagerLib_Destroy(TaskRecord* owner, ResourceRecord* resource) {
   (void)owner;
   if (resource == nullptr) return -1;

@@ -276,6 +276,20 @@ TEST_F(ConfigAccess, BusyLockTimesOut) {
   EXPECT_EQ(ShmFunc_unlockConfigSetting(), 0);
 }
 
+// Nothing was restored: the busy lock is an error, not success.
+TEST_F(ConfigAccess, ResetToDefaultFailsWhileTheLockIsBusy) {
+  strcpy(cfg_.records[1].value, "81");
+  ASSERT_EQ(ShmFunc_lockConfigSettingEx(3000), 0);
+  const auto r =
+      orvex::test::RunChild([] { return ShmFunc_setConfigValueDefault("net", "port", 0) == -1 ? 0 : 1; });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("SEM_BUSY ************************************************ "), std::string::npos)
+      << r.err;
+  EXPECT_STREQ(cfg_.records[1].value, "81");
+  EXPECT_EQ(QueuedMessages(), 0);
+  EXPECT_EQ(ShmFunc_unlockConfigSetting(), 0);
+}
+
 TEST_F(ConfigAccess, ResetToDefaultHandsTheBatchOver) {
   strcpy(cfg_.records[1].value, "81");
   Responder r;

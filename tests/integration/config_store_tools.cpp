@@ -85,6 +85,30 @@ TEST_F(StoreTools, ControlCenterSavesAppliedBatchesOnceForCloseBatches) {
   EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed("[network]\nmtu=1200\nhostname=hall-c\n"));
 }
 
+// A save that fails keeps its batches and is tried again until the values
+// are on flash; meanwhile the saves file says they are not.
+TEST_F(StoreTools, FailedSaveIsRetriedUntilTheValuesAreOnFlash) {
+  ASSERT_TRUE(WriteFile(kControl, "save-fail\n"));
+  ASSERT_EQ(Cfg({"set", "network.hostname=north-gate"}).status, 0);
+  const std::string failed = Saves(2);
+  ASSERT_EQ(Lines(failed), 2u) << failed;  // the first try and one retry
+  EXPECT_EQ(failed.rfind("batches=1 result=-1 ", 0), 0u) << failed;
+  size_t notOnFlash = 0;
+  for (size_t at = 0; (at = failed.find("not-on-flash retry-ms=", at)) != std::string::npos; ++at)
+    ++notOnFlash;
+  EXPECT_EQ(notOnFlash, 2u) << failed;
+  EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE).find("north-gate"), std::string::npos);
+
+  // The cause passes: the next retry saves the batch.
+  ASSERT_EQ(unlink(kControl), 0);
+  std::string saves;
+  for (int i = 0; i < 3000 && (saves = ReadFile(kSaves)).find(" result=0 ") == std::string::npos; ++i)
+    usleep(10000);
+  EXPECT_NE(saves.find("\nbatches=1 result=0 "), std::string::npos) << saves;
+  EXPECT_NE(ReadFile(CONFIG_MAIN_FILE).find("hostname=north-gate\n"), std::string::npos);
+  EXPECT_NE(ReadFile(CONFIG_BACKUP_FILE).find("hostname=north-gate\n"), std::string::npos);
+}
+
 TEST_F(StoreTools, SaveNowWritesTheCurrentConfiguration) {
   ASSERT_EQ(Cfg({"set", "network.hostname=dock-4"}).status, 0);
   Saves(1);

@@ -4,6 +4,7 @@
 // the resolution translation, and the OSD configuration's way to the AV
 // server stand-in.
 #include <gtest/gtest.h>
+#include <sys/msg.h>
 
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "orvex/IFAVServer.h"
 #include "orvex/ImageSettingLib.h"
 #include "orvex/ProfilesLib.h"
+#include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VideoEncoderLib.h"
 #include "support/BoundInterface.h"
@@ -321,6 +323,34 @@ TEST_F(MediaAccessors, AvServerWithoutAnswerGivesAnErrorInsteadOfHanging) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no reply on queue"), std::string::npos) << err;
   EXPECT_NE(err.find("AVSRV_IF_ConfigChanged() failed"), std::string::npos) << err;
+}
+
+// An answer that came after its post had given up must not answer the next
+// post: that one waits for the AV server's own answer to it.
+TEST_F(MediaAccessors, LateReplyOfAnEarlierPostIsNotTheAnswer) {
+  ASSERT_EQ(AVSRV_IF_initResource(), 0);
+  ResourceRecord q{};
+  q.kind = RESOURCE_MSG;
+  strcpy(q.name, AVSRV_IF_QUEUE_NAME);
+  ASSERT_GT(ResourceManagerLib_Get(nullptr, &q), 0);
+  const int queue = static_cast<int>(q.identifier);
+  AVServerMessage late{};
+  late.type = AVSRV_IF_REPLY;
+  late.body.command = 77;  // not what the AV server stand-in answers
+  ASSERT_EQ(msgsnd(queue, &late, AVSRV_IF_BODY_SIZE, 0), 0);
+
+  AVServerMessage post{};
+  post.body.command = AVSRV_IF_CMD_CONFIG_CHANGED;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AVSRV_IF_postMsg(&post), AVSRV_IF_BODY_SIZE);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(post.body.command, 77);
+  EXPECT_NE(err.find("1 late reply dropped"), std::string::npos) << err;
+  // The stand-in has recorded the post, and no answer is left behind.
+  EXPECT_NE(ReadFile(kAvMessages).find("command=4"), std::string::npos);
+  msqid_ds ds{};
+  ASSERT_EQ(msgctl(queue, IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.msg_qnum, 0u);
 }
 
 TEST_F(MediaAccessors, ToolPrintsAndWritesThroughTheAccessor) {

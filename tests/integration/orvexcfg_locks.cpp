@@ -70,7 +70,9 @@ class OrvexcfgLocks : public ::testing::Test {
   int configLock_ = -1;
 };
 
-TEST_F(OrvexcfgLocks, EndedBySignalWhileWaitingForControlCenterLeavesNoLockAndNoMark) {
+// The request was delivered: its marks are left for ControlCenter to apply
+// (the next holder of the lock waits for that), never cleared under it.
+TEST_F(OrvexcfgLocks, EndedBySignalWhileWaitingForControlCenterLeavesNoLockAndTheRequestsMarks) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     FILE* err = tmpfile();
@@ -99,8 +101,9 @@ TEST_F(OrvexcfgLocks, EndedBySignalWhileWaitingForControlCenterLeavesNoLockAndNo
     fclose(err);
     EXPECT_NE(text.find("the change may already have been applied"), std::string::npos) << text;
     EXPECT_EQ(SemValue(configLock_), 1);
-    EXPECT_EQ(MtuMarks(), 0u);
+    EXPECT_NE(MtuMarks(), 0u);
     EXPECT_TRUE(TakeRequest());
+    ShmFunc_clearChangeMarks();  // served, as ControlCenter would (applying nothing)
   }
   EXPECT_STREQ(ShmFunc_getConfigValue("network", "mtu", 0, nullptr), "1500");
 }

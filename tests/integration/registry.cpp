@@ -13,10 +13,11 @@
 #include <functional>
 #include <string>
 
+#include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
-#include "support/Process.h"
 #include "runtime/RegistryRecords.h"
+#include "support/Process.h"
 
 using orvex::test::RunProgram;
 using orvex::test::RunChild;
@@ -46,6 +47,49 @@ std::string Format(const char* fmt, unsigned a, unsigned b) {
   char text[160];
   snprintf(text, sizeof text, fmt, a, b);
   return text;
+}
+
+// Whether the configuration database was built in this camera.
+bool DatabaseBuilt() {
+  ResourceRecord current = MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
+  return orvex::RegistryLookUpQuietly(&current) == 0;
+}
+
+// Run by hand, the loader answers without booting, and refuses to boot a
+// camera whose configuration is in use unless told to.
+TEST(Loader, AnswersHelpAndVersionWithoutBootingAndRefusesABootedCameraUnlessForced) {
+  struct Case {
+    const char* arg;
+    int status;
+    const char* out;  // start of standard output
+  } cases[] = {
+      {"--help", 0, "usage: OrvexLoader [--force]\n"},
+      {"--version", 0, "OrvexLoader V1.0\n"},
+      {"--bogus", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const auto r = RunProgram({"OrvexLoader", c.arg});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+    EXPECT_FALSE(DatabaseBuilt());
+  }
+
+  ASSERT_EQ(RunProgram({"OrvexLoader"}).status, 1);
+  ASSERT_TRUE(DatabaseBuilt());
+  // In use: attached by this process, as by a camera's ControlCenter.
+  TaskRecord me = MakeTask("LoaderCheck");
+  ResourceRecord current = MakeResourceRecord(RESOURCE_SHM, "SHM_SYSTEM_CONFIG");
+  ASSERT_GT(ResourceManagerLib_Get(&me, &current), 0);
+  auto* records = static_cast<ConfigRecord*>(ResourceManagerLib_LocalAddress(&current));
+  ASSERT_NE(records, nullptr);
+  strcpy(records[1].pendingValue, "unsaved");
+  const auto refused = RunProgram({"OrvexLoader"});
+  EXPECT_EQ(refused.status, 255);
+  EXPECT_NE(refused.err.find("already booted"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+  EXPECT_STREQ(records[1].pendingValue, "unsaved");
+  EXPECT_EQ(RunProgram({"OrvexLoader", "--force"}).status, 1);
 }
 
 TEST(Loader, NormalRunExitsOneAndLeavesReadySemaphoreTaken) {

@@ -19,9 +19,10 @@
 namespace orvex::test {
 
 // Runs the loader and attaches this process to the segments it built (a
-// later boot rebuilds them in place); the loader's standard error.
+// later boot rebuilds them in place: forced, since this process has them
+// attached); the loader's standard error.
 inline std::string BootLoader() {
-  const RunResult run = RunProgram({"OrvexLoader"});
+  const RunResult run = RunProgram({"OrvexLoader", "--force"});
   EXPECT_EQ(run.status, 1) << run.err;
   static bool attached = false;
   if (!attached) {
