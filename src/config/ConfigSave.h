@@ -30,8 +30,18 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
 // Writes `text` to the three files in the crash-safe order. 0 or -1.
 int WriteConfigFiles(const SavePaths& paths, const std::string& text);
 
-// Build and write, serialised against other savers. 0, -1 or a check error.
-int SaveConfigTo(const SavePaths& paths);
+// How long a save waits for the savers' lock (and ShmFunc_saveConfigFile(0)
+// for the configuration lock) unless its caller says otherwise.
+inline constexpr int kSaveLockTimeoutMs = 3000;
+
+// Build and write, serialised against other savers by a lock of the root-only
+// lock folder, waited for at most `lockTimeoutMs` (< 0 without limit). 0, -1
+// (also when the lock was not obtained) or a check error.
+int SaveConfigTo(const SavePaths& paths, int lockTimeoutMs = kSaveLockTimeoutMs);
+
+// ShmFunc_saveConfigFile with the savers' lock waited for at most
+// `lockTimeoutMs` (< 0 without limit).
+int SaveConfigFile(int alreadyLocked, int lockTimeoutMs);
 
 // Writes one file crash-safe: temporary file beside it, sync, rename, sync of
 // the directory. Nothing is written when the file already holds `data` (0).

@@ -3,6 +3,7 @@
 // imports the stored configuration, and exits with status 1. The database
 // stays in shared memory for the rest of the camera's life.
 #define ORVEX_MODULE "OrvexLoader_Main"
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "orvex/SemaphoreTool.h"
 #include "orvex/OrvexLoader.h"
 #include "orvex/SystemConfigLib.h"
+#include "runtime/LockFile.h"
 #include "runtime/RegistryRecords.h"
 
 namespace {
@@ -54,6 +56,11 @@ void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
 namespace orvex::loader {
 
 int Run(const Catalogue* catalogue) {
+  // The root-only folder of the camera's lock files, made before any other
+  // user's process can plant something at its name.
+  if (orvex::PrepareLockFolder() != 0)
+    ORVEX_LOG_ERR("[OrvexLoader] lock folder %s not usable: %s\n", orvex::LockFolder(), strerror(errno));
+
   TaskRecord task = orvex::MakeTaskRecord("OrvexLoader", "V1.0", "[OrvexLoder] is a Loader.");
 
   int ret = ResourceManagerLib_RegisterTask(&task);
