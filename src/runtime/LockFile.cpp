@@ -97,8 +97,10 @@ int PrepareLockFolder() {
 }
 
 int OpenLockFile(const char* name) {
+  // Missing, or anything but root's folder at its name (a file, a FIFO, a
+  // link, another user's folder): prepared, then opened again.
   int dfd = OpenFolder();
-  if (dfd < 0 && (errno == ENOENT || errno == EPERM) && PrepareLockFolder() == 0) dfd = OpenFolder();
+  if (dfd < 0 && PrepareLockFolder() == 0) dfd = OpenFolder();
   if (dfd < 0) return -1;
   const int fd = openat(dfd, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   const int openErr = errno;
