@@ -289,7 +289,10 @@ TEST_F(ConfigSave, ASaverWaitingForAnotherSavesTheValuesOfWhenItGotItsTurn) {
   ASSERT_GE(lock, 0);
   SetCurrent(kB);
   const pid_t saver = fork();
-  if (saver == 0) _exit(-ShmFunc_saveConfigFile(1));
+  if (saver == 0) {
+    close(lock);  // the lock stays this process's
+    _exit(-ShmFunc_saveConfigFile(1));
+  }
   usleep(200 * 1000);  // let it reach the lock (the check holds however long it takes)
   for (const auto& [i, v] : kC) {
     memset(cfg_.records[i].value, 0, sizeof cfg_.records[i].value);
