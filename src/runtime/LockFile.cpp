@@ -20,6 +20,7 @@ namespace {
 constexpr long kRetryNs = 10L * 1000 * 1000;
 
 const char* g_folder = nullptr;
+const volatile sig_atomic_t* g_stopFlag = nullptr;
 
 bool IsLockFolder(const struct stat& st) {
   return S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 07777) == 0700;
@@ -46,6 +47,13 @@ long long NowMs() {
 }
 
 }  // namespace
+
+void StopLockWaitsWhen(const volatile sig_atomic_t* flag) { g_stopFlag = flag; }
+
+bool LockWaitsStopped() {
+  const volatile sig_atomic_t* flag = g_stopFlag;
+  return flag != nullptr && *flag != 0;
+}
 
 const char* LockFolder() { return g_folder != nullptr ? g_folder : kLockFolder; }
 
@@ -143,6 +151,12 @@ int TakeLockFile(const char* name, int timeoutMs) {
         ORVEX_LOG_ERR("lock %s/%s: %s\n", LockFolder(), name, strerror(err));
         errno = err;
       }
+      return -1;
+    }
+    if (LockWaitsStopped()) {
+      close(fd);
+      ORVEX_LOG_ERR("lock %s/%s: wait ended, the process stops\n", LockFolder(), name);
+      errno = EINTR;
       return -1;
     }
     timespec pause{0, kRetryNs};

@@ -16,7 +16,17 @@
 // calls fail with EACCES and it does without (see the callers).
 #pragma once
 
+#include <csignal>
+
 namespace orvex {
+
+// Ends every lock wait of this process early (the take fails with errno
+// EINTR) once `*flag` is set, typically by a SIGTERM handler, so that a
+// service stops whatever it waits for. Null (the default) turns it off.
+void StopLockWaitsWhen(const volatile sig_atomic_t* flag);
+
+// True once the flag given to StopLockWaitsWhen is set. Async-signal-safe.
+bool LockWaitsStopped();
 
 // The camera's lock folder.
 inline constexpr const char* kLockFolder = "/tmp/.orvex-locks";

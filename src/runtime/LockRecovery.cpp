@@ -412,6 +412,11 @@ int TakeLock(int id, int semnum, int timeoutMs, const char* name, LockAction rep
       errno = err;
       return -1;
     }
+    if (LockWaitsStopped()) {
+      ORVEX_LOG_ERR("Lock %s: wait ended, the process stops\n", name);
+      errno = EINTR;
+      return -1;
+    }
     const bool recovered = RecoverDeadHolder(id, semnum, name, repair);
     if (limited && NowMs() >= deadline) {
       // The lock given back just now may still be had within the time-out.

@@ -33,7 +33,8 @@ using LockAction = void (*)();
 
 // Takes semaphore `semnum` of set `id` as a binary lock. `timeoutMs` <= 0
 // waits without limit, > 0 at most that many milliseconds; signals do not end
-// the wait early. `name` names the lock in log lines. `repair` runs when the
+// the wait early, unless the process asked for it with StopLockWaitsWhen
+// (LockFile.h): then -1 with errno EINTR. `name` names the lock in log lines. `repair` runs when the
 // lock is recovered from a dead holder, `abandon` when ReleaseHeldLocks gives
 // the lock back on this process's behalf (either may be null).
 // Returns 0 with the lock taken, or -1 (errno EAGAIN when the time ran out).

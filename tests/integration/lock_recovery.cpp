@@ -21,6 +21,7 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
 #include "platform/SysLogLibState.h"
+#include "runtime/LockFile.h"
 #include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "support/LockHolder.h"
@@ -277,9 +278,11 @@ TEST_F(LockRecovery, HandOverReleasesTheConfigurationLockBeforeItsLogEntry) {
 }
 
 // Starts a process that bears process id `pid` (the id of a holder that has
-// died) and waits until it is killed; -1 when the id could not be had.
-pid_t ProcessWithId(pid_t pid) {
-  for (int attempt = 0; attempt < 5; ++attempt) {
+// died, which started at clock tick `start`) and waits until it is killed;
+// -1 when the id could not be had. Start times count clock ticks: the new
+// process must start in a later tick than the holder did.
+pid_t ProcessWithId(pid_t pid, uint64_t start) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
     {
       std::ofstream last("/proc/sys/kernel/ns_last_pid");
       last << (pid - 1);
@@ -291,9 +294,11 @@ pid_t ProcessWithId(pid_t pid) {
     if (child == 0) {
       for (;;) pause();
     }
-    if (child == pid) return child;
-    kill(child, SIGKILL);  // another fork came between: try again
+    uint64_t childStart = 0;
+    if (child == pid && orvex::ProcessStartTime(child, &childStart) && childStart != start) return child;
+    kill(child, SIGKILL);  // another fork came between, or the same tick: try again
     waitpid(child, nullptr, 0);
+    usleep(2000);
   }
   return -1;
 }
@@ -305,8 +310,10 @@ TEST_F(LockRecovery, HolderWhoseProcessIdWasReusedIsRecovered) {
     LockHolder holder(OpenBatch);
     ASSERT_TRUE(holder.ready());
     const pid_t dead = holder.pid();
+    uint64_t start = 0;
+    ASSERT_TRUE(orvex::ProcessStartTime(dead, &start));
     holder.Kill(true);
-    const pid_t reuser = ProcessWithId(dead);
+    const pid_t reuser = ProcessWithId(dead, start);
     ASSERT_EQ(reuser, dead) << "the dead holder's process id could not be reused";
 
     const auto r = RunProgramGuarded({"orvexcfg", "-t", timeout, "set", std::string("network.hostname=reused") + timeout});
@@ -417,6 +424,50 @@ TEST(HeldLocks, GivingBackOnTwoThreadsAtOnceGivesBackOnce) {
     return 0;
   });
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A service that stops on SIGTERM: its waits without limit, for a lock
+// whose holder lives (here the process itself), end once the signal came.
+volatile sig_atomic_t g_stopping = 0;
+
+TEST(LockWaits, WaitsWithoutLimitEndWhenTheProcessStops) {
+  const struct {
+    const char* what;
+    int (*wait)();
+  } cases[] = {
+      {"semaphore", [] {
+         const int id = semget(IPC_PRIVATE, 1, 0600);
+         if (id < 0 || SetSemVal(id, 0, 0) != 0) return 20;
+         const int rc = orvex::TakeLock(id, 0, 0, "private test lock");
+         const int err = errno;
+         semctl(id, 0, IPC_RMID);
+         return rc == -1 && err == EINTR ? 0 : 21;
+       }},
+      {"lock file", [] {
+         const int held = orvex::TakeLockFile("test-lock", 0);
+         if (held < 0) return 30;
+         const int rc = orvex::TakeLockFile("test-lock", -1);
+         return rc == -1 && errno == EINTR ? 0 : 31;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunGuarded([&c] {
+      struct sigaction sa {};
+      sa.sa_handler = [](int) { g_stopping = 1; };
+      sigaction(SIGTERM, &sa, nullptr);
+      orvex::StopLockWaitsWhen(&g_stopping);
+      // The stop comes while the wait goes on (or before it: it ends all the same).
+      std::thread stopper([] {
+        usleep(200 * 1000);
+        kill(getpid(), SIGTERM);
+      });
+      stopper.detach();
+      return c.wait();
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("wait ended, the process stops"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(LockRecovery, ReleaseHeldLocksGivesBackEveryLockOfThisProcessOnly) {
