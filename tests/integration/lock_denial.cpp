@@ -149,6 +149,35 @@ TEST_F(LockDenial, NoUserCanStallChangesSavesOrBootEnvironmentSaves) {
   }
 }
 
+// A process of another user in root's group (the IPC objects are 0660) can
+// neither record holders nor recover a dead one: it takes and gives locks as
+// before, and a lock of a dead holder is busy for it, within its time-out.
+TEST_F(LockDenial, ClientThatIsNotRootWorksWithoutTheLockFolder) {
+  LockHolder holder(orvex::test::OpenBatch("network", "mtu", "1280"));
+  ASSERT_TRUE(holder.ready());
+  holder.Kill(true);
+  const auto r = orvex::test::RunGuarded([] {
+    if (setgroups(0, nullptr) != 0 || setresgid(0, 0, 0) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) return 10;
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 11;
+    if (ShmFunc_lockConfigSettingEx(300) != -1) return 12;  // the dead holder's lock stays busy for it
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("its dead holder is not recovered"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("SEM_BUSY"), std::string::npos) << r.err;
+
+  // Root recovers it; then the other user's client takes and gives it.
+  auto root = RunProgramGuarded({"orvexcfg", "-t", "3000", "set", "network.hostname=byroot"});
+  ASSERT_EQ(root.status, 0) << root.err;
+  const auto again = orvex::test::RunGuarded([] {
+    if (setgroups(0, nullptr) != 0 || setresgid(0, 0, 0) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) return 10;
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 11;
+    if (ShmFunc_lockConfigSettingEx(3000) != 0) return 12;
+    return ShmFunc_unlockConfigSetting() == 0 ? 0 : 13;
+  });
+  EXPECT_EQ(again.status, 0) << again.err;
+}
+
 TEST_F(LockDenial, ControlCenterStopsOnSigtermWhileAUserHoldsTheOldSaveLock) {
   fs::create_directories(kBackupFolder);
   LockHolder planter([](const LockHolder::Ready& ready) {
