@@ -79,6 +79,7 @@ int PrepareLockFolder() {
                static_cast<long>(now.tv_sec), static_cast<long>(now.tv_nsec));
       if (rename(dir, aside) != 0) {
         const int err = errno;
+        if (err == ENOENT) continue;  // another root process moved it just now
         ORVEX_LOG_ERR("%s is not a directory of root's with mode 0700 and cannot be moved aside: %s\n", dir,
                       strerror(err));
         errno = err;
