@@ -95,6 +95,8 @@ HeldLock* FindEntry(int id, int semnum, int state) {
 
 void Remember(int id, int semnum, const char* name, LockAction abandon) {
   const pid_t me = getpid();
+  // Taken again: a give-back of it by ReleaseHeldLocks is over and done.
+  while (HeldLock* old = FindEntry(id, semnum, kGivenBack)) Claim(*old, kGivenBack, kFree);
   // Free entries first; an entry given back by ReleaseHeldLocks only when
   // nothing else is left.
   for (const int wanted : {static_cast<int>(kFree), static_cast<int>(kGivenBack)}) {
