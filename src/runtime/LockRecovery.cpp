@@ -431,16 +431,25 @@ int TakeLock(int id, int semnum, int timeoutMs, const char* name, LockAction rep
 
 int GiveLock(int id, int semnum) {
   SignalsBlocked blocked;
-  if (HeldLock* h = FindEntry(id, semnum, kHeld); h != nullptr && Claim(*h, kHeld, kGiving)) {
-    ClearHolder(id, semnum, SelfHolderWord());
-    const int rc = V_Sem(id, semnum);
-    __atomic_store_n(&h->used, static_cast<int>(kFree), __ATOMIC_RELEASE);
-    return rc;
+  const pid_t me = getpid();
+  // One look at each entry of the lock: whoever moves it from held to
+  // being given back gives the lock back; an entry found being given back,
+  // or given back, by ReleaseHeldLocks on another thread means never a
+  // second time.
+  for (auto& h : g_held) {
+    int state = LoadUsed(h);
+    if (state != kHeld && state != kGiving && state != kGivenBack) continue;
+    if (h.owner != me || h.id != id || h.semnum != semnum) continue;
+    if (state == kHeld && Claim(h, kHeld, kGiving)) {
+      ClearHolder(id, semnum, SelfHolderWord());
+      const int rc = V_Sem(id, semnum);
+      __atomic_store_n(&h.used, static_cast<int>(kFree), __ATOMIC_RELEASE);
+      return rc;
+    }
+    state = LoadUsed(h);
+    if (state == kGivenBack) Claim(h, kGivenBack, kFree);
+    return 0;
   }
-  // Given back already, or being given back right now, by ReleaseHeldLocks
-  // on another thread: never a second time.
-  if (HeldLock* h = FindEntry(id, semnum, kGivenBack); h != nullptr && Claim(*h, kGivenBack, kFree)) return 0;
-  if (FindEntry(id, semnum, kGiving) != nullptr) return 0;
   // A lock this module did not take for this process.
   return V_Sem(id, semnum);
 }

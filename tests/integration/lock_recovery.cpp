@@ -411,6 +411,7 @@ TEST(HeldLocks, GivingBackOnTwoThreadsAtOnceGivesBackOnce) {
       while (releaserAt.load() != i) {
       }
       if (SemValue(id) != 1) {
+        fprintf(stderr, "round %d: semaphore at %d\n", i, SemValue(id));
         bad = 12;
         break;
       }
