@@ -178,6 +178,20 @@ TEST_F(LockDenial, ClientThatIsNotRootWorksWithoutTheLockFolder) {
   EXPECT_EQ(again.status, 0) << again.err;
 }
 
+// At boot the loader makes the folder root's alone, whatever a user put at
+// its name before.
+TEST(LockFolder, LoaderMakesItRootsAloneAtBoot) {
+  fs::remove_all(orvex::kLockFolder);
+  LockHolder planter([](const LockHolder::Ready& ready) { ready(BecomeNobody() && FolderOfFifos(orvex::kLockFolder)); });
+  ASSERT_TRUE(planter.ready());
+  const auto r = RunProgramGuarded({"OrvexLoader"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  struct stat st {};
+  ASSERT_EQ(lstat(orvex::kLockFolder, &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 07777) == 0700) << std::oct << st.st_mode;
+  EXPECT_EQ(lstat((std::string(orvex::kLockFolder) + "/recovery").c_str(), &st), -1);  // nothing of the user's in it
+}
+
 TEST_F(LockDenial, ControlCenterStopsOnSigtermWhileAUserHoldsTheOldSaveLock) {
   fs::create_directories(kBackupFolder);
   LockHolder planter([](const LockHolder::Ready& ready) {
