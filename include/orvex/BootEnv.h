@@ -9,7 +9,8 @@
  * in-memory image only; BootEnv_Save writes it to flash.
  *
  * Saving is safe between processes. BootEnv_Save holds an exclusive lock on
- * the first partition's device node while it works, reads both copies again
+ * a file of the root-only lock folder "/tmp/.orvex-locks" while it works
+ * (waited for at most 10 s, then the save fails with -1), reads both copies again
  * under it and writes onto the older one, with a generation counter newer
  * than both, so the newest copy on flash is never touched and a reader
  * always finds it. The write is erased (the erase's status checked), synced

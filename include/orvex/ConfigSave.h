@@ -41,8 +41,10 @@
  * short. Files whose content would not change are not rewritten, and a save
  * with nothing new writes nothing.
  *
- * Concurrent savers are serialised by an advisory lock on the backup copy's
- * directory, which the kernel releases when a saver dies.
+ * Concurrent savers are serialised by an advisory lock on a file of the
+ * root-only lock folder "/tmp/.orvex-locks", which the kernel releases when a
+ * saver dies; a save waits for it at most 3000 ms and then fails (-1). Only
+ * root can save.
  */
 #ifndef ORVEX_CONFIGSAVE_H
 #define ORVEX_CONFIGSAVE_H

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "runtime/LockFile.h"
+
 namespace orvex::sim {
 
 // Set by SIGTERM or SIGINT; the stand-in's loop ends when it sees it.
@@ -22,6 +24,8 @@ inline void InstallStopHandlers() {
   sa.sa_handler = OnStopSignal;
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  // A wait for a lock (a living holder may keep it long) ends too.
+  orvex::StopLockWaitsWhen(&g_stop);
 }
 
 struct PathOption {

@@ -13,6 +13,7 @@
 #include "common/Log.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileCheck.h"
+#include "runtime/LockFile.h"
 #include "config/ConfigImport.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
@@ -111,29 +112,8 @@ int SyncDirectory(const std::string& dir) {
   return rc;
 }
 
-// Holds the savers' lock: flock on a directory, dropped by the kernel when the
-// holder dies.
-class SaverLock {
- public:
-  explicit SaverLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    int rc;
-    do {
-      rc = flock(fd_, LOCK_EX);
-    } while (rc < 0 && errno == EINTR);
-    if (rc < 0) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~SaverLock() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+// File of the savers' lock in the root-only lock folder.
+constexpr const char* kSaversLock = "config-save";
 
 }  // namespace
 
@@ -282,13 +262,13 @@ int WriteConfigFiles(const SavePaths& paths, const std::string& text) {
   return 0;
 }
 
-int SaveConfigTo(const SavePaths& paths) {
+int SaveConfigTo(const SavePaths& paths, int lockTimeoutMs) {
   g_step = 0;
   // The values are read under the savers' lock too: a saver that read before
   // another one wrote must not overwrite the newer values with its older ones.
-  SaverLock lock(DirectoryOf(paths.backupFile));
-  if (!lock.Held()) {
-    ORVEX_LOG_ERR("cannot lock %s: %s\n", DirectoryOf(paths.backupFile).c_str(), strerror(errno));
+  orvex::FileLock lock;
+  if (lock.Take(kSaversLock, lockTimeoutMs) != 0) {
+    ORVEX_LOG_ERR("configuration not saved: the savers' lock was not obtained\n");
     return -1;
   }
   std::string text;
@@ -303,17 +283,21 @@ int SaveConfigTo(const SavePaths& paths) {
   return leftOut;
 }
 
-}  // namespace orvex::config
-
-extern "C" int ShmFunc_saveConfigFile(int alreadyLocked) {
+int SaveConfigFile(int alreadyLocked, int lockTimeoutMs) {
   if (ShmFunc_getConfigShareMemory() == nullptr && ShmFunc_openSegments() != 0) {
     ORVEX_LOG_ERR("configuration segments not available\n");
     return -1;
   }
-  if (alreadyLocked == 0 && ShmFunc_lockConfigSettingEx(3000) < 0) return -1;
-  const int rc = orvex::config::SaveConfigTo(orvex::config::CameraSavePaths());
+  if (alreadyLocked == 0 && ShmFunc_lockConfigSettingEx(kSaveLockTimeoutMs) < 0) return -1;
+  const int rc = SaveConfigTo(CameraSavePaths(), lockTimeoutMs);
   if (alreadyLocked == 0) ShmFunc_unlockConfigSetting();
   if (rc == 0) ORVEX_LOG_INFO("configuration saved\n");
   if (rc > 0) ORVEX_LOG_ERR("configuration saved without %d item(s) whose values fail their checks now\n", rc);
   return rc;
+}
+
+}  // namespace orvex::config
+
+extern "C" int ShmFunc_saveConfigFile(int alreadyLocked) {
+  return orvex::config::SaveConfigFile(alreadyLocked, orvex::config::kSaveLockTimeoutMs);
 }

@@ -37,10 +37,20 @@ int BuildConfigText(const TextOptions& options, std::string& text, std::string& 
 int WriteConfigFiles(const SavePaths& paths, const std::string& text);
 constexpr unsigned kCopyMode = 0600;
 
+// How long a save waits for the savers' lock (and ShmFunc_saveConfigFile(0)
+// for the configuration lock) unless its caller says otherwise.
+inline constexpr int kSaveLockTimeoutMs = 3000;
+
 // Build (items whose values fail their checks left out), add the integrity
-// line, and write, serialised against other savers. The number of items left
-// out (0: all saved), or -1.
-int SaveConfigTo(const SavePaths& paths);
+// line, and write, serialised against other savers by a lock of the root-only
+// lock folder, waited for at most `lockTimeoutMs` (< 0 without limit). The
+// number of items left out (0: all saved), or -1 (also when the lock was not
+// obtained).
+int SaveConfigTo(const SavePaths& paths, int lockTimeoutMs = kSaveLockTimeoutMs);
+
+// ShmFunc_saveConfigFile with the savers' lock waited for at most
+// `lockTimeoutMs` (< 0 without limit).
+int SaveConfigFile(int alreadyLocked, int lockTimeoutMs);
 
 // Writes one file crash-safe: temporary file beside it, created with `mode`
 // (and set to it before any content goes in), sync, rename, sync of the

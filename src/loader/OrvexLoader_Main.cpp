@@ -6,6 +6,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,6 +20,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/SystemConfigLib.h"
+#include "runtime/LockFile.h"
 #include "runtime/RegistryRecords.h"
 
 namespace {
@@ -58,6 +60,11 @@ void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
 namespace orvex::loader {
 
 int Run(const Catalogue* catalogue) {
+  // The root-only folder of the camera's lock files, made before any other
+  // user's process can plant something at its name.
+  if (orvex::PrepareLockFolder() != 0)
+    ORVEX_LOG_ERR("[OrvexLoader] lock folder %s not usable: %s\n", orvex::LockFolder(), strerror(errno));
+
   TaskRecord task = orvex::MakeTaskRecord("OrvexLoader", "V1.0", "[OrvexLoder] is a Loader.");
 
   int ret = ResourceManagerLib_RegisterTask(&task);

@@ -2,8 +2,10 @@
 #include "orvex/BootEnv.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "common/Log.h"
 #include "platform/BootEnvStore.h"
 #include "port/Flash.h"
+#include "runtime/LockFile.h"
 
 // Built-in environment: entries, the terminating empty entry, and padding.
 extern "C" const char default_environment[BOOTENV_DEFAULT_SIZE] =
@@ -198,28 +201,19 @@ void InstallChosen(const Copies& c) {
   ParseDerived();
 }
 
-// The writers' lock: an exclusive lock on the first partition's node, which
-// every process of the camera opens by the same path. A descriptor to hand to
-// Unlock, or -1.
+// The writers' lock: a lock file of the root-only lock folder (no other user
+// can open it and hold it for ever), waited for at most this long.
+constexpr int kWritersLockTimeoutMs = 10000;
+constexpr const char* kWritersLock = "bootenv";
+
+// A descriptor to hand to UnlockPartitions, or -1.
 int LockPartitions() {
-  const char* path = PartitionPath(1);
-  const int fd = orvex::port::FlashOpen(path, O_RDONLY);
-  if (fd < 0) {
-    Say("Fail to open %s\n", path);
-    return -1;
-  }
-  if (orvex::port::FlashLock(fd) != 0) {
-    Say("Fail to lock %s\n", path);
-    orvex::port::FlashClose(fd);
-    return -1;
-  }
+  const int fd = orvex::TakeLockFile(kWritersLock, kWritersLockTimeoutMs);
+  if (fd < 0) Say("Fail to lock the boot environment (%s)\n", strerror(errno));
   return fd;
 }
 
-void UnlockPartitions(int fd) {
-  orvex::port::FlashUnlock(fd);
-  orvex::port::FlashClose(fd);
-}
+void UnlockPartitions(int fd) { close(fd); }
 
 int SaveLocked();
 

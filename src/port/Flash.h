@@ -15,10 +15,6 @@ namespace orvex::port {
 
 // A descriptor for the partition at `path` (O_RDONLY or O_RDWR), or -1 with errno.
 int FlashOpen(const char* path, int flags);
-// Exclusive lock on the partition's node, shared by every process of the
-// camera that opens the same node; blocks until it is granted. 0, or -1.
-int FlashLock(int fd);
-int FlashUnlock(int fd);
 // Reads or writes at `offset`, repeating short transfers; the bytes moved
 // (fewer at the end of the partition), or -1 with errno.
 ssize_t FlashRead(int fd, void* buf, size_t size, off_t offset);

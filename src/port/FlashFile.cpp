@@ -3,7 +3,6 @@
 // or a partition file). The backends add the write, the erase and, on the
 // host, the injected faults.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,16 +29,6 @@ ssize_t Repeat(Op op, size_t size) {
 }  // namespace
 
 int FlashOpen(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC); }
-
-int FlashLock(int fd) {
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX);
-  } while (rc != 0 && errno == EINTR);
-  return rc;
-}
-
-int FlashUnlock(int fd) { return ::flock(fd, LOCK_UN); }
 
 ssize_t FlashRead(int fd, void* buf, size_t size, off_t offset) {
   auto* p = static_cast<char*>(buf);

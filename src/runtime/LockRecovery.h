@@ -6,14 +6,23 @@
 // get it, the lock is checked for a holder that no longer lives (the
 // semaphore stands at 0 and its last operator is gone). Such a lock is
 // repaired by its owner's action and given back, serialised across processes
-// by a file lock, and the wait goes on. A lock held by a living process is
-// never taken away.
+// by a file lock in the root-only lock folder (see LockFile.h), and the wait
+// goes on. A lock held by a living process is never taken away.
+//
+// "Gone" means that no thread of the process lives, or that the process now
+// bearing the last operator's id started at another time than the holder
+// that root's processes record when they take a lock (the id was given to a
+// new process after the holder died). A process that is not root records
+// nothing and does not recover: it waits as for a living holder.
 //
 // The module also remembers which locks this process holds, so that a signal
-// handler can give every one of them back before the process ends.
+// handler can give every one of them back before the process ends; each lock
+// is given back once only, whichever thread gives it back first.
 #pragma once
 
 #include <sys/types.h>
+
+#include <cstdint>
 
 namespace orvex {
 
@@ -24,7 +33,8 @@ using LockAction = void (*)();
 
 // Takes semaphore `semnum` of set `id` as a binary lock. `timeoutMs` <= 0
 // waits without limit, > 0 at most that many milliseconds; signals do not end
-// the wait early. `name` names the lock in log lines. `repair` runs when the
+// the wait early, unless the process asked for it with StopLockWaitsWhen
+// (LockFile.h): then -1 with errno EINTR. `name` names the lock in log lines. `repair` runs when the
 // lock is recovered from a dead holder, `abandon` when ReleaseHeldLocks gives
 // the lock back on this process's behalf (either may be null).
 // Returns 0 with the lock taken, or -1 (errno EAGAIN when the time ran out).
@@ -43,8 +53,13 @@ bool HoldsLock(int id, int semnum);
 // only), for handlers of terminating signals. Returns the number given back.
 int ReleaseHeldLocks();
 
-// Whether `pid` has ended (no such process, or only a zombie waiting for its
-// parent). Exposed for tests.
+// Whether `pid` has ended: no such process, or no thread of it lives (a
+// zombie waiting for its parent; a main thread that called pthread_exit
+// while another thread runs is not the end). Exposed for tests.
 bool ProcessGone(pid_t pid);
+
+// The start time of `pid` in clock ticks since boot (/proc/PID/stat field
+// 22). False when it cannot be read.
+bool ProcessStartTime(pid_t pid, uint64_t* start);
 
 }  // namespace orvex

@@ -22,6 +22,7 @@
 #include "orvex/ConfigSave.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/VariableListLib.h"
+#include "runtime/LockFile.h"
 #include "support/ConfigRegistry.h"
 #include "support/Process.h"
 
@@ -355,19 +356,20 @@ TEST_F(ConfigSave, ASaverWaitingForAnotherSavesTheValuesOfWhenItGotItsTurn) {
   // Another saver is busy (holds the savers' lock); a second save starts
   // with B current, the values become C before the first one finishes: the
   // second save must store C, not the B it could have read while waiting.
-  const int dir = open("/mnt/orvex_config_bk", O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(dir, 0);
-  ASSERT_EQ(flock(dir, LOCK_EX), 0);
+  const int lock = orvex::TakeLockFile("config-save", 0);
+  ASSERT_GE(lock, 0);
   SetCurrent(kB);
   const pid_t saver = fork();
-  if (saver == 0) _exit(-ShmFunc_saveConfigFile(1));
+  if (saver == 0) {
+    close(lock);  // the lock stays this process's
+    _exit(-ShmFunc_saveConfigFile(1));
+  }
   usleep(200 * 1000);  // let it reach the lock (the check holds however long it takes)
   for (const auto& [i, v] : kC) {
     memset(cfg_.records[i].value, 0, sizeof cfg_.records[i].value);
     memcpy(cfg_.records[i].value, v.data(), v.size());
   }
-  flock(dir, LOCK_UN);
-  close(dir);
+  close(lock);
   int st = 0;
   waitpid(saver, &st, 0);
   ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);

@@ -3,11 +3,17 @@
 // key-2000 lock and the log lock are given back to the next process that
 // waits for them; a lock held by a living process never is.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <fcntl.h>
 #include <sys/sem.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "orvex/ResourceManagerLib.h"
@@ -15,6 +21,7 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
 #include "platform/SysLogLibState.h"
+#include "runtime/LockFile.h"
 #include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "support/LockHolder.h"
@@ -270,6 +277,200 @@ TEST_F(LockRecovery, HandOverReleasesTheConfigurationLockBeforeItsLogEntry) {
             std::string::npos);
 }
 
+// Starts a process that bears process id `pid` (the id of a holder that has
+// died, which started at clock tick `start`) and waits until it is killed;
+// -1 when the id could not be had. Start times count clock ticks: the new
+// process must start in a later tick than the holder did.
+pid_t ProcessWithId(pid_t pid, uint64_t start) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    {
+      std::ofstream last("/proc/sys/kernel/ns_last_pid");
+      last << (pid - 1);
+      if (!last.flush()) return -1;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+      for (;;) pause();
+    }
+    uint64_t childStart = 0;
+    if (child == pid && orvex::ProcessStartTime(child, &childStart) && childStart != start) return child;
+    kill(child, SIGKILL);  // another fork came between, or the same tick: try again
+    waitpid(child, nullptr, 0);
+    usleep(2000);
+  }
+  return -1;
+}
+
+TEST_F(LockRecovery, HolderWhoseProcessIdWasReusedIsRecovered) {
+  // A bounded and an unlimited wait of the tool.
+  for (const char* timeout : {"3000", "0"}) {
+    SCOPED_TRACE(std::string("-t ") + timeout);
+    LockHolder holder(OpenBatch);
+    ASSERT_TRUE(holder.ready());
+    const pid_t dead = holder.pid();
+    uint64_t start = 0;
+    ASSERT_TRUE(orvex::ProcessStartTime(dead, &start));
+    holder.Kill(true);
+    const pid_t reuser = ProcessWithId(dead, start);
+    ASSERT_EQ(reuser, dead) << "the dead holder's process id could not be reused";
+
+    const auto r = RunProgramGuarded({"orvexcfg", "-t", timeout, "set", std::string("network.hostname=reused") + timeout});
+    kill(reuser, SIGKILL);
+    waitpid(reuser, nullptr, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("was held by process " + std::to_string(dead) + ", which has died: given back"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ShmFunc_getConfigValue("network", "hostname", 0, nullptr), std::string("reused") + timeout);
+    EXPECT_STREQ(ShmFunc_getConfigValue("network", "mtu", 0, nullptr), "1500");
+    EXPECT_EQ(SemValue(configLock_), 1);
+  }
+}
+
+// The state letter of /proc/PID/stat.
+char StateOf(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+void* WaitForEver(void*) {
+  for (;;) pause();
+  return nullptr;
+}
+
+// Ends the calling (main) thread only, as pthread_exit does, but without
+// unwinding through the test framework's frames.
+[[noreturn]] void EndMainThread() {
+  for (;;) syscall(SYS_exit, 0);
+}
+
+TEST_F(LockRecovery, HolderWhoseMainThreadEndedWhileAWorkerLivesKeepsItsLock) {
+  // The batch is opened, a worker thread goes on and the main thread ends:
+  // the process shows as a zombie but lives, and holds the lock.
+  LockHolder holder([](const LockHolder::Ready& ready) {
+    OpenBatch(ready);
+    pthread_t worker;
+    if (pthread_create(&worker, nullptr, WaitForEver, nullptr) != 0) return;
+    EndMainThread();
+  });
+  ASSERT_TRUE(holder.ready());
+  for (int i = 0; i < 1000 && StateOf(holder.pid()) != 'Z'; ++i) usleep(10000);
+  ASSERT_EQ(StateOf(holder.pid()), 'Z');
+  EXPECT_FALSE(orvex::ProcessGone(holder.pid()));
+
+  auto r = RunGuarded([] {
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 10;
+    return ShmFunc_lockConfigSettingEx(500) == -1 ? 0 : 11;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("given back"), std::string::npos) << r.err;
+  EXPECT_EQ(SemValue(configLock_), 0);
+  EXPECT_NE(MtuMarks(), 0u);
+
+  // Once the worker is gone too, the lock is recovered.
+  holder.Kill(true);
+  r = RunGuarded([] {
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 10;
+    if (ShmFunc_lockConfigSettingEx(3000) != 0) return 11;
+    return ShmFunc_unlockConfigSetting() == 0 ? 0 : 12;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("was held by process " + std::to_string(holder.pid())), std::string::npos) << r.err;
+  EXPECT_EQ(SemValue(configLock_), 1);
+  EXPECT_EQ(MtuMarks(), 0u);
+}
+
+// One thread gives its lock back while a terminating signal's handler runs
+// on another thread of the same process and gives back every held lock: the
+// lock is given back once, never twice.
+TEST(HeldLocks, GivingBackOnTwoThreadsAtOnceGivesBackOnce) {
+  const auto r = RunGuarded([] {
+    const int id = semget(IPC_PRIVATE, 1, 0600);
+    if (id < 0 || SetSemVal(id, 0, 1) != 0) return 10;
+    std::atomic<int> round{0};
+    std::atomic<int> releaserAt{0};
+    int bad = 0;
+    std::thread releaser([&] {
+      for (int i = 1; i <= 2000; ++i) {
+        while (round.load() != i) {
+        }
+        orvex::ReleaseHeldLocks();
+        releaserAt.store(i);
+      }
+    });
+    for (int i = 1; i <= 2000; ++i) {
+      if (orvex::TakeLock(id, 0, 1000, "private test lock") != 0) {
+        bad = 11;
+        break;
+      }
+      round.store(i);  // both give back at once
+      orvex::GiveLock(id, 0);
+      while (releaserAt.load() != i) {
+      }
+      if (SemValue(id) != 1) {
+        fprintf(stderr, "round %d: semaphore at %d\n", i, SemValue(id));
+        bad = 12;
+        break;
+      }
+    }
+    if (bad != 0) {
+      round.store(-1);
+      _exit(bad);
+    }
+    releaser.join();
+    semctl(id, 0, IPC_RMID);
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A service that stops on SIGTERM: its waits without limit, for a lock
+// whose holder lives (here the process itself), end once the signal came.
+volatile sig_atomic_t g_stopping = 0;
+
+TEST(LockWaits, WaitsWithoutLimitEndWhenTheProcessStops) {
+  const struct {
+    const char* what;
+    int (*wait)();
+  } cases[] = {
+      {"semaphore", [] {
+         const int id = semget(IPC_PRIVATE, 1, 0600);
+         if (id < 0 || SetSemVal(id, 0, 0) != 0) return 20;
+         const int rc = orvex::TakeLock(id, 0, 0, "private test lock");
+         const int err = errno;
+         semctl(id, 0, IPC_RMID);
+         return rc == -1 && err == EINTR ? 0 : 21;
+       }},
+      {"lock file", [] {
+         const int held = orvex::TakeLockFile("test-lock", 0);
+         if (held < 0) return 30;
+         const int rc = orvex::TakeLockFile("test-lock", -1);
+         return rc == -1 && errno == EINTR ? 0 : 31;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunGuarded([&c] {
+      struct sigaction sa {};
+      sa.sa_handler = [](int) { g_stopping = 1; };
+      sigaction(SIGTERM, &sa, nullptr);
+      orvex::StopLockWaitsWhen(&g_stopping);
+      // The stop comes while the wait goes on (or before it: it ends all the same).
+      std::thread stopper([] {
+        usleep(200 * 1000);
+        kill(getpid(), SIGTERM);
+      });
+      stopper.detach();
+      return c.wait();
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("wait ended, the process stops"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(LockRecovery, ReleaseHeldLocksGivesBackEveryLockOfThisProcessOnly) {
   const auto r = RunGuarded([this] {
     if (ShmFunc_initConfigShareMemory(nullptr) != 0 || SysLogLib_Initial() != 0) return 10;
@@ -312,6 +513,24 @@ TEST(ProcessGone, OnlyEndedProcessesAreGone) {
   EXPECT_TRUE(orvex::ProcessGone(child));
   waitpid(child, nullptr, 0);
   EXPECT_TRUE(orvex::ProcessGone(child));
+
+  // A main thread that called pthread_exit while another thread runs: a
+  // zombie main thread, a living process.
+  fflush(stdout);
+  fflush(stderr);
+  const pid_t threaded = fork();
+  if (threaded == 0) {
+    pthread_t worker;
+    if (pthread_create(&worker, nullptr, WaitForEver, nullptr) != 0) _exit(1);
+    EndMainThread();
+  }
+  for (int i = 0; i < 1000 && StateOf(threaded) != 'Z'; ++i) usleep(10000);
+  ASSERT_EQ(StateOf(threaded), 'Z');
+  EXPECT_FALSE(orvex::ProcessGone(threaded));
+  kill(threaded, SIGKILL);
+  for (int i = 0; i < 1000 && !orvex::ProcessGone(threaded); ++i) usleep(1000);
+  EXPECT_TRUE(orvex::ProcessGone(threaded));
+  waitpid(threaded, nullptr, 0);
 }
 
 }  // namespace

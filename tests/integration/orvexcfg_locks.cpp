@@ -15,6 +15,7 @@
 
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
+#include "runtime/LockFile.h"
 #include "runtime/RegistryRecords.h"
 #include "support/LockHolder.h"
 #include "support/Process.h"
@@ -116,6 +117,17 @@ TEST_F(OrvexcfgLocks, DefaultFailsWhileTheLockIsBusy) {
   EXPECT_NE(r.err.find("locked by another process"), std::string::npos) << r.err;
   EXPECT_EQ(SemValue(configLock_), 0);  // still the holder's
   EXPECT_EQ(Requests(), 0);
+}
+
+TEST_F(OrvexcfgLocks, SaveEndsWithinItsTimeOutWhileAnotherSaverHoldsTheSaversLock) {
+  // Another saver (root) is slow: the tool's time-out bounds its wait for
+  // the savers' lock too, and the configuration lock is given back.
+  LockHolder saver([](const LockHolder::Ready& ready) { ready(orvex::TakeLockFile("config-save", 0) >= 0); });
+  ASSERT_TRUE(saver.ready());
+  const auto r = RunProgramGuarded({"orvexcfg", "-t", "500", "save"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("config-save is busy: not obtained within"), std::string::npos) << r.err;
+  EXPECT_EQ(SemValue(configLock_), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/BootEnvStore.h"
+#include "runtime/LockFile.h"
 #include "port/host/SimHw.h"
 
 namespace fs = std::filesystem;
@@ -78,6 +80,10 @@ class BootEnvTest : public ::testing::Test {
     dir_ = tmpl;
     // Injected flash faults live in this test's own simulated board state.
     setenv("ORVEX_SIMHW_DIR", (dir_ / "simhw").c_str(), 1);
+    // The writers' lock file lives in this test's own lock folder.
+    locks_ = dir_ / "locks";
+    ASSERT_EQ(mkdir(locks_.c_str(), 0700), 0);
+    orvex::UseLockFolder(locks_.c_str());
     mtd2_ = dir_ / "mtd2";
     mtd3_ = dir_ / "mtd3";
     WriteFile(mtd2_, Image(be::kImageSize, 0xFF));
@@ -86,6 +92,7 @@ class BootEnvTest : public ::testing::Test {
   }
   void TearDown() override {
     be::UsePartitions(nullptr, nullptr);
+    orvex::UseLockFolder(nullptr);
     unsetenv("ORVEX_SIMHW_DIR");
     fs::remove_all(dir_);
   }
@@ -105,7 +112,7 @@ class BootEnvTest : public ::testing::Test {
     return v ? v : "<absent>";
   }
 
-  fs::path dir_, mtd2_, mtd3_;
+  fs::path dir_, locks_, mtd2_, mtd3_;
 };
 
 const std::vector<std::string> kBase = {"hw_ver=1.2", "ser_num=SN42", "fw_idx=1", "fwboot_ctr=3", "dut_model=K41"};
@@ -780,9 +787,8 @@ TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
   torn[be::kDataOffset] ^= 0x01;
   WriteFile(mtd2_, torn);  // mtd3 is erased: neither copy is whole right now
   // This process is the writer in the middle of its save.
-  const int writer = open(mtd2_.c_str(), O_RDONLY);
+  const int writer = orvex::TakeLockFile("bootenv", 0);
   ASSERT_GE(writer, 0);
-  ASSERT_EQ(flock(writer, LOCK_EX), 0);
 
   fflush(stdout);
   fflush(stderr);
@@ -795,20 +801,18 @@ TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
               ? 0
               : 1);
   }
-  // Once the reader waits for the writers' lock, the save completes. Only
-  // the reader's own wait counts: /proc/locks lists every process's locks.
-  const std::string readerWait = " " + std::to_string(reader) + " ";
+  // Once the reader waits for the writers' lock (it has the lock file open),
+  // the save completes.
+  const fs::path lockFile = locks_ / "bootenv";
   bool waiting = false;
   for (int i = 0; i < 500 && !waiting; ++i) {
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line))
-      waiting = waiting || (line.find("-> FLOCK") != std::string::npos && line.find(readerWait) != std::string::npos);
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(reader) + "/fd", ec))
+      waiting = waiting || fs::read_symlink(fd.path(), ec) == lockFile;
     if (!waiting) usleep(10000);
   }
   EXPECT_TRUE(waiting) << "the reader never waited for the writers";
   WriteFile(mtd3_, MakeImage(kBase, 4));
-  ASSERT_EQ(flock(writer, LOCK_UN), 0);
   close(writer);
   int st = 0;
   ASSERT_EQ(waitpid(reader, &st, 0), reader);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -71,12 +72,22 @@ int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
     return kExitFailed;
   }
+  // The time-out bounds both waits: the configuration lock and the savers' lock.
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
   // Under the configuration lock no batch is half applied while we read.
   if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
     fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
     return kExitFailed;
   }
-  const int rc = ShmFunc_saveConfigFile(1);
+  int saveTimeout = -1;  // a time-out of 0 waits without limit
+  if (lockTimeout > 0) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long spent = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
+    saveTimeout = spent >= lockTimeout ? 1 : static_cast<int>(lockTimeout - spent);
+  }
+  const int rc = orvex::config::SaveConfigFile(1, saveTimeout);
   ShmFunc_unlockConfigSetting();
   if (rc > 0) {
     fprintf(stderr, "orvexcfg: saved without %d item(s) whose values fail their checks now (named above)\n", rc);
