@@ -40,7 +40,9 @@
 // says so ("batches=N result=R us=T not-on-flash retry-ms=M"). It is tried
 // again after a back-off that doubles from 200 ms up to 10 s, for as long as
 // it fails (the causes of a failed write pass: a full or failing flash, a
-// leftover temporary file), and once more as the task stops.
+// leftover temporary file), and once more as the task stops. A save that left
+// out items whose values fail their checks (a positive result) saved the rest
+// and is not retried ("... left-out").
 //
 // A reply that its addressee has not collected a few seconds after the last
 // reply to the same task number is removed (a waiting requester polls every
@@ -390,8 +392,13 @@ class ControlCenter {
     const int rc = ReadSteering(controlPath).saveFail ? -1 : ShmFunc_saveConfigFile(1);
     const long long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     FILE* f = fopen(savesPath, "a");
-    if (rc == 0) {
-      if (f != nullptr) fprintf(f, "batches=%d result=%d us=%lld\n", unsavedBatches_, rc, us);
+    // A positive result counts the items left out because their values fail
+    // their checks now (a vanished file): the rest is on flash, and retrying
+    // cannot bring those back.
+    if (rc >= 0) {
+      if (f != nullptr)
+        fprintf(f, rc == 0 ? "batches=%d result=%d us=%lld\n" : "batches=%d result=%d us=%lld left-out\n",
+                unsavedBatches_, rc, us);
       unsavedBatches_ = 0;
       failedSaves_ = 0;
     } else {

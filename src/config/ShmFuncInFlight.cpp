@@ -15,12 +15,15 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstddef>
 #include <ctime>
 
 #include "common/Log.h"
 #include "config/ShmFuncState.h"
-#include "runtime/IpcModes.h"
+#include "orvex/ResourceManagerLib.h"
+#include "runtime/RegistryRecords.h"
 
 namespace orvex::shmfunc {
 
@@ -43,21 +46,34 @@ long long MonotonicMs() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+// Set when the record was looked up and not found: the next look waits a
+// second (a lock call must not ask the registry every time on a camera whose
+// loader predates the record).
+long long g_lastMissMs = -1;
+
+// Attaches the record's segment; null when it cannot be.
+RequestInFlight* Attach(uint32_t identifier) {
+  void* at = shmat(static_cast<int>(identifier), nullptr, 0);
+  if (at == reinterpret_cast<void*>(-1)) return nullptr;
+  g_record = static_cast<RequestInFlight*>(at);
+  return g_record;
+}
+
 }  // namespace
 
+// Found by name through the registry, like every shared object of the
+// camera: the loader creates it, so no other user can make or open it first.
 RequestInFlight* InFlightRecord() {
   if (g_record != nullptr) return g_record;
-  const int id = shmget(kRequestInFlightKey, sizeof(RequestInFlight), IPC_CREAT | orvex::kIpcMode);
-  if (id < 0) {
-    ORVEX_LOG_ERR("Request record 0x%x not available\n", static_cast<unsigned>(kRequestInFlightKey));
+  const long long now = MonotonicMs();
+  if (g_lastMissMs >= 0 && now - g_lastMissMs < 1000) return nullptr;
+  ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, kRequestInFlightName);
+  if (orvex::RegistryLookUpQuietly(&r) != 0 || r.size < sizeof(RequestInFlight)) {
+    if (g_lastMissMs < 0) ORVEX_LOG_ERR("Request record %s not available\n", kRequestInFlightName);
+    g_lastMissMs = now;
     return nullptr;
   }
-  void* at = shmat(id, nullptr, 0);
-  if (at == reinterpret_cast<void*>(-1)) return nullptr;
-  auto* record = static_cast<RequestInFlight*>(at);
-  // A new segment is zeroed: no request in flight.
-  g_record = record;
-  return record;
+  return Attach(r.identifier);
 }
 
 void NoteRequestInFlight(uint32_t controlCenterType) {
@@ -82,13 +98,21 @@ bool RequestInFlightNow() {
          r->magic == kRequestInFlightMagic;
 }
 
-void ForgetRequestInFlight() {
-  RequestInFlight* r = InFlightRecord();
-  if (r == nullptr) return;
-  __atomic_store_n(&r->state, kRequestNone, __ATOMIC_RELEASE);
-  r->senderPid = 0;
-  r->controlCenterType = 0;
-  r->sentAtMs = 0;
+int ForgetRequestInFlight(TaskRecord* owner) {
+  ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, kRequestInFlightName, sizeof(RequestInFlight));
+  const int ret = ResourceManagerLib_Create(owner, &r, nullptr, nullptr);
+  if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
+    ORVEX_LOG_ERR("[%s] Create Fail....\n", kRequestInFlightName);
+    return -1;
+  }
+  RequestInFlight* rec = g_record != nullptr ? g_record : Attach(r.identifier);
+  if (rec == nullptr) return -1;
+  __atomic_store_n(&rec->state, kRequestNone, __ATOMIC_RELEASE);
+  rec->magic = kRequestInFlightMagic;
+  rec->senderPid = 0;
+  rec->controlCenterType = 0;
+  rec->sentAtMs = 0;
+  return 0;
 }
 
 long long RequestAgeMs() {

@@ -54,11 +54,11 @@ void UnbindLinked();
 
 // ---- the change request in flight (ShmFuncInFlight.cpp) ---------------------
 //
-// One record per camera in a System V segment of its own (key 0x4F524346,
-// 32 bytes, created zeroed by the first process that needs it). It is written
+// One record per camera in a System V segment of its own, 32 bytes, created
+// by the loader and found through the registry by name. It is written
 // only by the holder of the configuration lock; signal handlers and the
 // recovery of a dead holder only read it.
-inline constexpr key_t kRequestInFlightKey = 0x4F524346;
+inline constexpr const char* kRequestInFlightName = "SHM_CONFIG_REQUEST_IN_FLIGHT";
 inline constexpr uint32_t kRequestInFlightMagic = 0x52514946;  // "RQIF"
 inline constexpr uint32_t kRequestNone = 0;
 inline constexpr uint32_t kRequestDelivered = 1;
@@ -84,8 +84,10 @@ void NoteRequestSettled();
 // Whether a delivered request may still be unserved. Async-signal-safe once
 // the record is attached.
 bool RequestInFlightNow();
-// A new database: no request of the one before can be in flight (the loader).
-void ForgetRequestInFlight();
+// A new database: no request of the one before can be in flight. The loader
+// creates the record through the registry (owned by `owner`) and clears it.
+// 0 or -1.
+int ForgetRequestInFlight(TaskRecord* owner);
 // Milliseconds since the request in flight was sent.
 long long RequestAgeMs();
 

@@ -12,6 +12,7 @@
 
 #include "common/Log.h"
 #include "config/IniText.h"
+#include "config/ShmFuncState.h"
 #include "config/VariableList.h"
 #include "orvex/OrvexMem.h"
 #include "orvex/SemaphoreTool.h"
@@ -136,6 +137,9 @@ int SystemConfig::Initial() {
   WriteDefaultSegment(static_cast<unsigned char*>(m_defaultAddress));
   if (BuildSegment(m_configResource, CurrentSegmentSize(), m_currentAddress) < 0) return -1;
   WriteCurrentSegment(static_cast<unsigned char*>(m_currentAddress));
+  // A new database: no request sent against the one before can be in flight.
+  // Without the record the interface works as if none ever were.
+  orvex::shmfunc::ForgetRequestInFlight(&m_task);
   return 0;
 }
 

@@ -13,7 +13,6 @@
 
 #include "common/Log.h"
 #include "config/ConfigImport.h"
-#include "config/ShmFuncState.h"
 #include "config/SystemConfig.h"
 #include "loader/Loader.h"
 #include "orvex/OrvexLoader.h"
@@ -81,8 +80,6 @@ int Run(const Catalogue* catalogue) {
   }
 
   BuildConfiguration(catalogue);
-  // Requests of processes that used the database before this one are void.
-  orvex::shmfunc::ForgetRequestInFlight();
 
   SystemConfigLib_Initial(&task);
   SystemConfigLib_Detach();

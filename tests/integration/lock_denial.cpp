@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "config/ShmFuncState.h"
 #include "orvex/ShmFunc.h"
+#include "runtime/RegistryRecords.h"
 #include "runtime/LockFile.h"
 #include "runtime/LockRecovery.h"
 #include "support/LockHolder.h"
@@ -190,6 +193,25 @@ TEST(LockFolder, LoaderMakesItRootsAloneAtBoot) {
   ASSERT_EQ(lstat(orvex::kLockFolder, &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 07777) == 0700) << std::oct << st.st_mode;
   EXPECT_EQ(lstat((std::string(orvex::kLockFolder) + "/recovery").c_str(), &st), -1);  // nothing of the user's in it
+}
+
+// The record of the change request in flight steers every taker of the
+// configuration lock: it is made by the loader and found through the registry,
+// so no other user can make it first or write it.
+TEST(RequestRecord, IsTheLoadersAndClosedToOtherUsers) {
+  const auto r = RunProgramGuarded({"OrvexLoader"});
+  ASSERT_EQ(r.status, 1) << r.err;
+  ResourceRecord rec = orvex::MakeResourceRecord(RESOURCE_SHM, orvex::shmfunc::kRequestInFlightName);
+  ASSERT_EQ(orvex::RegistryLookUpQuietly(&rec), 0);
+  shmid_ds ds{};
+  ASSERT_EQ(shmctl(static_cast<int>(rec.identifier), IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.shm_perm.uid, 0u);
+  EXPECT_EQ(ds.shm_perm.mode & 0007, 0u) << std::oct << ds.shm_perm.mode;
+  const int id = static_cast<int>(rec.identifier);
+  LockHolder user([id](const LockHolder::Ready& ready) {
+    ready(BecomeNobody() && shmat(id, nullptr, 0) == reinterpret_cast<void*>(-1) && errno == EACCES);
+  });
+  EXPECT_TRUE(user.ready()) << "another user can attach the record";
 }
 
 TEST_F(LockDenial, ControlCenterStopsOnSigtermWhileAUserHoldsTheOldSaveLock) {
