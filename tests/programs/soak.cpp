@@ -10,13 +10,22 @@
 // reloads it read-only. Clients and boot environment writers are killed with
 // SIGKILL at random moments (inside a batch, a registry exchange or a log
 // post, as chance has it) and started again; ControlCenter is killed and
-// started again now and then. Afterwards:
+// started again now and then. The faults that cameras meet are mixed in: a
+// fifth client points a file item (metadata01.filterfile) at files that then
+// vanish, ControlCenter's saves fail for a while now and then (its `save-fail`
+// directive) and holders are killed while their request is with ControlCenter.
+// Afterwards:
 //   - every change a client was told succeeded is applied (or overwritten by
 //     a later attempt of the same client),
 //   - no lock is taken and no queue holds a message,
 //   - no IPC object was left behind,
 //   - every read of the boot environment found a valid copy with the seeded
-//     serial number, and each writer's last saved value is on flash.
+//     serial number, and each writer's last saved value is on flash,
+//   - once the save failures pass, every change a client was told of is in
+//     the stored configuration (a vanished file's item is left out and said
+//     so), and the values to expect after a reboot are written to
+//     /tmp/soak/expected for `soak --verify`, which sim/soak runs in a camera
+//     booted from this one's flash.
 // Prints the figures and exits 0 when every check holds, 1 otherwise.
 #include <fcntl.h>
 #include <signal.h>
@@ -33,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -42,6 +52,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SysLogLib.h"
+#include "orvex/inilib.h"
 #include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
 #include "support/Process.h"
@@ -62,6 +73,12 @@ constexpr Item kItems[] = {
     {"system", "location"}, {"system", "contact"}, {"system", "loginmsg"}, {"system", "loginfailmsg"}};
 constexpr int kClients = 4;
 constexpr int kWriters = 2;
+// The file item whose targets vanish.
+constexpr Item kFileItem = {"metadata01", "filterfile"};
+constexpr const char* kControl = "/tmp/simcam/ControlCenter.ctl";
+constexpr const char* kSaves = "/tmp/simcam/ControlCenter.saves";
+constexpr const char* kMainCopy = "/mnt/orvex_config/sys_configv2.ini";
+constexpr const char* kExpected = "/tmp/soak/expected";
 
 volatile sig_atomic_t g_stop = 0;
 void OnTerm(int) { g_stop = 1; }
@@ -116,6 +133,8 @@ int Client(int id) {
     const long waited = MsSince(start);
     int rc = ShmFunc_setConfigValue(it.section, it.item, value.c_str(), 0);
     if (rc == 0) {
+      // A kill from here on finds the batch with ControlCenter.
+      LogLine(ClientLog(id), "send " + value);
       rc = ShmFunc_startProcess();
     } else {
       ShmFunc_resetConfigLock();
@@ -128,6 +147,84 @@ int Client(int id) {
   }
   ShmFunc_endConfigShareMemory();
   return 0;
+}
+
+std::string FileClientLog() { return std::string(kDir) + "/fileclient.log"; }
+
+// Points the file item at a new file, then lets the file vanish now and then
+// before the next change: the saves that follow must leave that item out and
+// keep every other value.
+int FileClient(int) {
+  signal(SIGTERM, OnTerm);
+  if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 1;
+  std::mt19937 rng(static_cast<unsigned>(getpid()));
+  for (int n = 0; !g_stop; ++n) {
+    const std::string path = std::string(kDir) + "/filter." + std::to_string(getpid()) + "." + std::to_string(n);
+    // Its own content: a file item changes only when the content does.
+    const std::string content = path + "\n";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size())) return 1;
+    close(fd);
+    int rc = ShmFunc_lockConfigSettingEx(3000);
+    if (rc == 0) {
+      rc = ShmFunc_setConfigValue(kFileItem.section, kFileItem.item, path.c_str(), 0);
+      rc = rc == 0 ? ShmFunc_startProcess() : (ShmFunc_resetConfigLock(), rc);
+    }
+    LogLine(FileClientLog(), (rc == 0 ? "ok " : "fail ") + path);
+    usleep(std::uniform_int_distribution<int>(100000, 400000)(rng));
+    if (std::uniform_int_distribution<int>(0, 1)(rng) == 0) {
+      unlink(path.c_str());
+      LogLine(FileClientLog(), "vanished " + path);
+    }
+    usleep(std::uniform_int_distribution<int>(100000, 400000)(rng));
+  }
+  ShmFunc_endConfigShareMemory();
+  return 0;
+}
+
+// Steers ControlCenter's saves: failing while `fail`, else as usual. The
+// file is replaced whole, so ControlCenter never reads half of it.
+void SteerSaves(bool fail) {
+  const std::string tmp = std::string(kControl) + ".soak";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << (fail ? "save-fail\n" : "# saves as usual\n");
+  }
+  rename(tmp.c_str(), kControl);
+}
+
+std::vector<std::string> Lines(const char* path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+// `soak --verify`, in a camera booted from the soaked camera's flash: every
+// value of /tmp/soak/expected is the current one.
+int Verify() {
+  if (ShmFunc_initConfigShareMemory(nullptr) != 0) {
+    printf("FAIL the rebooted camera has no configuration\n");
+    return 1;
+  }
+  int checked = 0, bad = 0;
+  // "SECTION ITEM VALUE", the value being the rest of the line.
+  for (const std::string& line : Lines(kExpected)) {
+    std::istringstream in(line);
+    std::string section, item, value;
+    if (!(in >> section >> item) || !std::getline(in >> std::ws, value)) continue;
+    const char* current = ShmFunc_getConfigValue(section.c_str(), item.c_str(), 0, "");
+    ++checked;
+    if (value != current) {
+      printf("FAIL after the reboot %s.%s=%s, expected %s\n", section.c_str(), item.c_str(), current, value.c_str());
+      ++bad;
+    }
+  }
+  printf("%s a camera booted from the final flash has every value told (%d checked)\n",
+         bad == 0 && checked > 0 ? "ok  " : "FAIL", checked);
+  ShmFunc_endConfigShareMemory();
+  return bad == 0 && checked > 0 ? 0 : 1;
 }
 
 int Writer(int id) {
@@ -283,6 +380,7 @@ bool LastWordHolds(const std::vector<std::vector<std::string>>& log, const std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && strcmp(argv[1], "--verify") == 0) return Verify();
   int seconds = 120;
   unsigned seed = static_cast<unsigned>(time(nullptr));
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -318,8 +416,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kClients; ++i) clients[i] = Spawn(Client, i);
   for (int i = 0; i < kWriters; ++i) writers[i] = Spawn(Writer, i);
   const pid_t checker = Spawn(CheckerBody, 0);
+  const pid_t fileClient = Spawn(FileClient, 0);
 
-  long clientKills = 0, writerKills = 0, restarts = 0;
+  long clientKills = 0, writerKills = 0, restarts = 0, killedInHandOver = 0, saveFailSpells = 0;
+  bool savesFailing = false;
+  auto nextSaveToggle = Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(500, 3000)(rng));
   pid_t ownControlCenter = 0;
   const auto start = Clock::now();
   auto nextRestart = start + std::chrono::seconds(std::max(5, seconds / 4));
@@ -332,8 +433,21 @@ int main(int argc, char** argv) {
     const int id = pick < kClients ? pick : pick - kClients;
     kill(group[id], SIGKILL);
     waitpid(group[id], nullptr, 0);
+    if (pick < kClients) {
+      const auto log = ReadLog(ClientLog(id));
+      if (!log.empty() && log.back()[0] == "send") ++killedInHandOver;
+    }
     group[id] = pick < kClients ? Spawn(Client, id) : Spawn(Writer, id);
     ++(pick < kClients ? clientKills : writerKills);
+
+    // Saves fail for a while (a full or failing flash), then work again.
+    if (Clock::now() >= nextSaveToggle) {
+      savesFailing = !savesFailing;
+      saveFailSpells += savesFailing;
+      SteerSaves(savesFailing);
+      nextSaveToggle =
+          Clock::now() + std::chrono::milliseconds(std::uniform_int_distribution<int>(500, 3000)(rng));
+    }
 
     if (Clock::now() >= nextRestart) {
       const pid_t cc = ControlCenterPid();
@@ -352,9 +466,13 @@ int main(int argc, char** argv) {
   for (pid_t p : clients) kill(p, SIGTERM);
   for (pid_t p : writers) kill(p, SIGTERM);
   kill(checker, SIGTERM);
+  kill(fileClient, SIGTERM);
   for (pid_t p : clients) waitpid(p, nullptr, 0);
   for (pid_t p : writers) waitpid(p, nullptr, 0);
   waitpid(checker, nullptr, 0);
+  waitpid(fileClient, nullptr, 0);
+  SteerSaves(false);
+  const size_t savesBefore = Lines(kSaves).size();
   const std::string lastValue0 = ShmFunc_getConfigValue(kItems[0].section, kItems[0].item, 0, "");
   // One more change, as the camera's next user would make: ControlCenter
   // serves it (and clears what dead requesters left), then gets time to drop
@@ -362,15 +480,25 @@ int main(int argc, char** argv) {
   const bool lastBatch = ShmFunc_lockConfigSettingEx(0) == 0 &&
                          ShmFunc_setConfigValue("system", "location", "soak done", 0) == 0 && ShmFunc_startProcess() == 0;
   sleep(4);
+  // The failures have passed: ControlCenter's retries (at most 10 s apart)
+  // bring every applied change to flash.
+  bool saved = false;
+  for (int i = 0; i < 300 && !saved; ++i) {
+    const auto lines = Lines(kSaves);
+    saved = lines.size() > savesBefore && lines.back().find("not-on-flash") == std::string::npos;
+    if (!saved) usleep(100000);
+  }
 
   printf("\n");
   Check(lastBatch, "a change after the soak goes through");
+  Check(saved, "once saves work again, ControlCenter saves what it applied");
   long batchesOk = 0, batchesFailed = 0, busy = 0, longestWait = 0;
+  std::map<std::string, long> failedBy;  // result -> batches
   for (int i = 0; i < kClients; ++i) {
     const auto log = ReadLog(ClientLog(i));
     for (const auto& w : log) {
       if (w[0] == "ok") ++batchesOk;
-      if (w[0] == "fail") ++batchesFailed;
+      if (w[0] == "fail") ++batchesFailed, ++failedBy[w.back()];
       if (w[0] == "busy") ++busy;
       if ((w[0] == "ok" || w[0] == "fail") && w.size() > 2) longestWait = std::max(longestWait, atol(w[2].c_str()));
     }
@@ -404,6 +532,46 @@ int main(int argc, char** argv) {
   Check(ipcAfter == ipcBefore,
         "no IPC object left behind (" + std::to_string(ipcBefore) + " before, " + std::to_string(ipcAfter) + " after)");
 
+  // The stored configuration holds every value a client was told of; a file
+  // item whose file vanished is left out, and the save says so.
+  IniListInfo* stored = inilib_getIniList(kMainCopy, nullptr);
+  Check(stored != nullptr, "the stored configuration reads back");
+  std::ofstream expected(kExpected, std::ios::trunc);
+  auto storedValue = [&](const Item& it) -> std::string {
+    const ItemList* found = stored != nullptr ? inilib_getSectionItem(stored, it.section, it.item) : nullptr;
+    return found != nullptr && found->value != nullptr ? found->value : "(absent)";
+  };
+  for (int i = 0; i < kClients && stored != nullptr; ++i) {
+    const std::string current = ShmFunc_getConfigValue(kItems[i].section, kItems[i].item, 0, "");
+    Check(storedValue(kItems[i]) == current,
+          std::string("client ") + std::to_string(i) + "'s value is on flash (" + current + ")");
+    expected << kItems[i].section << " " << kItems[i].item << " " << current << "\n";
+  }
+  const std::string fileValue = ShmFunc_getConfigValue(kFileItem.section, kFileItem.item, 0, "");
+  const bool fileThere = !fileValue.empty() && access(fileValue.c_str(), F_OK) == 0;
+  long leftOutSaves = 0, failedSaves = 0;
+  for (const std::string& line : Lines(kSaves)) {
+    leftOutSaves += line.find("left-out") != std::string::npos;
+    failedSaves += line.find("not-on-flash") != std::string::npos;
+  }
+  if (stored != nullptr && !fileValue.empty()) {
+    if (fileThere) {
+      Check(storedValue(kFileItem) == fileValue, "the file item's value is on flash (" + fileValue + ")");
+      expected << kFileItem.section << " " << kFileItem.item << " " << fileValue << "\n";
+    } else {
+      Check(storedValue(kFileItem) == "(absent)" && leftOutSaves > 0,
+            "the file item whose file vanished is left out of flash, and the save says so");
+    }
+  }
+  long fileChanges = 0, vanished = 0;
+  for (const auto& w : ReadLog(FileClientLog())) {
+    fileChanges += w[0] == "ok";
+    vanished += w[0] == "vanished";
+  }
+  Check(fileChanges > 0, "the file client's changes went through (" + std::to_string(fileChanges) + ")");
+  if (stored != nullptr) inilib_freeIniList(stored);
+  expected.close();
+
   long saves = 0;
   std::vector<std::string> env;
   const bool loaded = FreshRead({"ser_num", "soak_b0", "soak_b1"}, env);
@@ -433,6 +601,10 @@ int main(int argc, char** argv) {
   printf("\nbatches: %ld applied, %ld failed, %ld lock busy; kills: %ld clients, %ld boot environment writers; "
          "ControlCenter restarts: %ld; boot environment saves: %ld; longest lock wait: %ld ms\n",
          batchesOk, batchesFailed, busy, clientKills, writerKills, restarts, saves, longestWait);
+  for (const auto& [result, n] : failedBy) printf("failed batches with result %s: %ld\n", result.c_str(), n);
+  printf("faults: %ld clients killed with their request at ControlCenter; %ld spells of failing saves, "
+         "%ld failed saves retried; %ld file item changes, %ld files vanished, %ld saves left an item out\n",
+         killedInHandOver, saveFailSpells, failedSaves, fileChanges, vanished, leftOutSaves);
   printf("soak: %s\n", failures == 0 ? "passed" : "FAILED");
   if (ownControlCenter > 0) {
     kill(ownControlCenter, SIGTERM);
