@@ -128,23 +128,6 @@ bool AnyChangeMark() {
   return false;
 }
 
-// Blocks the terminating signals for its lifetime, so that a request and its
-// record in the shared place are one step for this process's signal handlers.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 // ---- the hand-over ----------------------------------------------------------
 //
 // Every way out of a hand-over decides about the change marks:
@@ -400,7 +383,9 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
   {
     // The record goes first: a sender killed right after its request was
     // delivered must leave it behind for the next taker of the lock.
-    SignalsHeld held;
+    // The request and its record in the shared place are one step for this
+    // process's signal handlers.
+    orvex::SignalsBlocked held;
     if (ccType != 0) orvex::shmfunc::NoteRequestInFlight(ccType);
     sent = SendRequest(func, request, ccType, wait ? myType : 0);
     if (sent != 0) {

@@ -69,22 +69,6 @@ bool Claim(HeldLock& h, int from, int to) {
   return __atomic_compare_exchange_n(&h.used, &from, to, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
 }
 
-// Blocks every signal of the calling thread for its lifetime.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &saved_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 HeldLock* FindEntry(int id, int semnum, int state) {
   const pid_t me = getpid();
   for (auto& h : g_held) {

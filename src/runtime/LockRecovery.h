@@ -20,11 +20,30 @@
 // is given back once only, whichever thread gives it back first.
 #pragma once
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstdint>
 
 namespace orvex {
+
+// Blocks every signal of the calling thread for its lifetime: what is done
+// meanwhile is one step for this thread's signal handlers.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &saved_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 // Repairs what a holder of the lock may have left half done. Runs without
 // taking any other lock; an action passed as `abandon` must also be
