@@ -36,7 +36,7 @@ vm_boot() { # DIR SCRIPT [TIMEOUT] [KILL_AFTER]
   nice -n 5 qemu-system-arm -M virt,highmem=off -cpu cortex-a15 -m 256 -display none -monitor none -no-reboot \
     -serial "file:$dir/console.log" -nic none \
     -kernel "$VM_KERNEL" -initrd "$VM_INITRD" \
-    -append "console=ttyAMA0 quiet loglevel=3 orvex.run=$script orvex.build=${VM_BUILD#$VM_TOP/}" \
+    -append "console=ttyAMA0 quiet loglevel=3 orvex.run=$script orvex.build=${VM_BUILD#$VM_TOP/} ${VM_APPEND:-}" \
     -drive "if=none,file=$dir/flash.img,format=raw,id=flash" -device virtio-blk-device,drive=flash \
     -drive "if=none,file=$dir/config.img,format=raw,id=cfg" -device virtio-blk-device,drive=cfg \
     -fsdev "local,id=repo,path=$VM_TOP,security_model=none,readonly=on" \

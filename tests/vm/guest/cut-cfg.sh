@@ -12,9 +12,11 @@ if [ ! -e /mnt/orvex_config/sys_configv2.ini ] && [ ! -e /mnt/orvex_config_bk/sy
 fi
 cp /orvex/samples/camera/userdisk/* /userdisk/
 camera_start || { echo "orvex-vm: loader failed"; exit 1; }
+# The sample camera's own value counts as save 0.
 v=$(orvexcfg get system.location)
-echo "state cfg value=$v"
-case "$v" in cut[0-9]*) n=${v#cut} ;; *) n=0 ;; esac
+case "$v" in cut[0-9]*) n=${v#cut} ;; "Hall B") n=0 ;; *) n=bad ;; esac
+echo "state cfg n=$n value=$v"
+[ "$n" != bad ] || exit 1
 echo "orvex-vm: armed"
 saves=0
 while :; do

@@ -11,7 +11,7 @@ if ! orvexenv print ser_num > /dev/null 2>&1 && [ "$(hexdump -v -e '1/1 "%02x"' 
 fi
 v=$(orvexenv print cut_n 2>/tmp/env.err); rc=$?
 grep -q 'Using default' /tmp/env.err && rc=9
-echo "state env rc=$rc value=${v#cut_n=} serial=$(orvexenv print ser_num 2>/dev/null)"
+echo "state env n=${v#cut_n=} rc=$rc serial=$(orvexenv print ser_num 2>/dev/null)"
 n=${v#cut_n=}
 case "$n" in ''|*[!0-9]*) echo "orvex-vm: bad state"; exit 1 ;; esac
 echo "orvex-vm: armed"

@@ -29,9 +29,11 @@ stop_standins() {
   for p in $standins; do wait "$p" 2>/dev/null; done
   standins=
 }
-# The camera's start: registry and ControlCenter stand-ins, then the loader.
+# The camera's start: registry and ControlCenter stand-ins, then the loader
+# (whose status is 1 once the configuration is built).
 camera_start() {
   start_standin registry --state-file /tmp/simcam/registry.state || return 1
   start_standin ControlCenter || return 1
   OrvexLoader > /tmp/loader.out 2> /tmp/loader.log
+  [ $? = 1 ]
 }

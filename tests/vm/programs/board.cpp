@@ -7,6 +7,10 @@
 //   vm_board phy         MII registers of eth0's PHY
 //   vm_board i2c         analog video decoder registers at 0x28 on bus 3
 //   vm_board i2c-absent  the decoder's accesses with no chip at 0x28
+//   vm_board bench N PROGRAM [ARGS...]
+//                        runs PROGRAM N times, one after the other, and prints
+//                        its wall time from start to exit (minimum, median,
+//                        mean), for bench/vm_boot_time.sh
 // Prints one line per check ("ok ..." or "FAIL ..."); exit status 1 when any
 // check failed.
 #include <fcntl.h>
@@ -16,12 +20,16 @@
 #include <linux/rtc.h>
 #include <sys/ioctl.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "orvex/IOCtrlLib.h"
 #include "orvex/MiiToolLib.h"
@@ -204,15 +212,49 @@ int I2cAbsent() {
   return failures ? 1 : 0;
 }
 
+double Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+int Bench(int runs, char** argv) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    const double start = Now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execvp(argv[0], argv);
+      _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+      fprintf(stderr, "vm_board: %s did not run\n", argv[0]);
+      return 1;
+    }
+    ms.push_back(Now() - start);
+  }
+  std::sort(ms.begin(), ms.end());
+  double sum = 0;
+  for (double m : ms) sum += m;
+  printf("bench %s: runs=%d min=%.1f ms median=%.1f ms mean=%.1f ms\n", argv[0], runs, ms.front(),
+         ms[ms.size() / 2], sum / ms.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string what = argc > 1 ? argv[1] : "";
+  if (what == "bench" && argc > 3 && atoi(argv[2]) > 0) return Bench(atoi(argv[2]), argv + 3);
   if (what == "time") return Time();
   if (what == "gpio") return Gpio();
   if (what == "phy") return Phy();
   if (what == "i2c") return I2c();
   if (what == "i2c-absent") return I2cAbsent();
-  fprintf(stderr, "usage: vm_board time|gpio|phy|i2c|i2c-absent\n");
+  fprintf(stderr, "usage: vm_board time|gpio|phy|i2c|i2c-absent|bench N PROGRAM [ARGS...]\n");
   return 2;
 }
