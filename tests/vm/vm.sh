@@ -53,6 +53,7 @@ vm_boot() { # DIR SCRIPT [TIMEOUT] [KILL_AFTER]
         sleep "$kill_after"
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
+        sed -i 's/\r$//' "$dir/console.log"
         return 137
       fi
       sleep 0.05
@@ -62,11 +63,13 @@ vm_boot() { # DIR SCRIPT [TIMEOUT] [KILL_AFTER]
     if [ $((SECONDS - start)) -ge "$timeout" ]; then
       kill -KILL "$pid" 2>/dev/null
       wait "$pid" 2>/dev/null
+      sed -i 's/\r$//' "$dir/console.log"
       echo "vm: $script timed out after $timeout s" >&2
       return 124
     fi
   done
   wait "$pid" 2>/dev/null
+  sed -i 's/\r$//' "$dir/console.log"  # the serial console's line ends
   local rc
   rc=$(sed -n 's/.*orvex-vm: exit \([0-9]*\).*/\1/p' "$dir/console.log" | tail -1)
   [ -n "$rc" ] || { echo "vm: $script gave no exit status" >&2; return 125; }
