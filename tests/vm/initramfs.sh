@@ -84,5 +84,6 @@ mkdir -p "$root/lib/modules/extra"
 cp "$root/lib/modules/$kver/cmdlinepart.ko" "$root/lib/modules/$kver/gpioctrl.ko" "$root/lib/modules/extra/"
 (cd "$root" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) | gzip -1 > "$out.tmp"
 mv "$out.tmp" "$out"
+find "$cache" -maxdepth 1 -name 'initramfs-*.cpio.gz' ! -path "$out" -delete  # older inputs
 rm -rf "$root"
 echo "$out" >&3

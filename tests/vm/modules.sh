@@ -51,4 +51,5 @@ rm -rf "$out"; mkdir -p "$out"
 cp "$work"/m/*.ko "$out/"
 rm -rf "$work"
 touch "$out/.done"
+find "$cache/modules" -mindepth 1 -maxdepth 1 ! -path "$out" -exec rm -rf {} +  # older inputs
 echo "$out" >&3

@@ -17,17 +17,23 @@ v=$(orvexcfg get system.location)
 case "$v" in cut[0-9]*) n=${v#cut} ;; "Hall B") n=0 ;; *) n=bad ;; esac
 echo "state cfg n=$n value=$v"
 [ "$n" != bad ] || exit 1
+# Saves ControlCenter completed (the file appears with the first one).
+saves() {
+  local c
+  c=$(grep -c 'result=0' /tmp/simcam/ControlCenter.saves 2>/dev/null)
+  echo "${c:-0}"
+}
 echo "orvex-vm: armed"
-saves=0
+done_saves=$(saves)
 while :; do
   n=$((n + 1))
   echo "saving $n"
   orvexcfg set "system.location=cut$n" > /dev/null 2>&1 || echo "set failed $n"
   i=0
-  while [ "$(grep -c 'result=0' /tmp/simcam/ControlCenter.saves 2>/dev/null)" -le $saves ] && [ $i -lt 300 ]; do
+  while [ "$(saves)" -le "$done_saves" ] && [ $i -lt 300 ]; do
     sleep 0.05; i=$((i + 1))
   done
-  now=$(grep -c 'result=0' /tmp/simcam/ControlCenter.saves 2>/dev/null)
-  if [ "$now" -gt $saves ]; then echo "saved $n"; else echo "unsaved $n"; fi
-  saves=$now
+  now=$(saves)
+  if [ "$now" -gt "$done_saves" ]; then echo "saved $n"; else echo "unsaved $n"; fi
+  done_saves=$now
 done

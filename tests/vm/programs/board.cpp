@@ -165,6 +165,15 @@ int Phy() {
         Fmt("advertisement register written %04lx, reads %04lx", want, back));
   MiiToolLib_WriteReg(1, 4, adv);
   Check(MiiToolLib_ReadReg(1, 40, &back) == -1, "register 40 (beyond the 32 of MII) fails");
+  // The LED items use the page register (31) and LED register (17) of the
+  // camera's PHY; the emulated card's PHY may not have them: shown, not checked.
+  int on = 1;
+  uint16_t page = 0, led = 0;
+  const int rc = IOCtrlLib_SetValue(IOCTRL_ITEM_PHY_LINK_LED, 0, &on);
+  const int prc = MiiToolLib_ReadReg(1, 31, &page);
+  const int lrc = MiiToolLib_ReadReg(1, 17, &led);
+  printf("info link LED item: result %d; register 31 read %s (%04x), register 17 read %s (%04x)\n", rc,
+         prc == 0 ? "ok" : "failed", page, lrc == 0 ? "ok" : "failed", led);
   return failures ? 1 : 0;
 }
 
