@@ -1,11 +1,15 @@
 // Board port: the raw flash partitions of the boot environment ("/dev/mtd2",
 // "/dev/mtd3"). The device backend opens the MTD character devices, erases a
-// partition with the shell command "flash_eraseall %s &> /dev/null" and
-// writes it with pwrite; the host backend works on the partition files of the
+// partition block by block with the MEMGETINFO/MEMERASE requests and writes
+// it with pwrite; the host backend works on the partition files of the
 // simulated camera (or any file a test names), erases them in place to 0xFF
 // as erased flash reads, and takes injected faults from the simulated board
 // state (port/host/SimHw.h): a partition whose erase fails, or whose writes
-// are stored with a flipped bit.
+// are stored with a flipped bit. Both behave as the camera's NOR flash does:
+// a write only clears bits (the stored byte is the old one AND the written
+// one, so only an erased partition takes new data as written), and a write
+// reaching past the end of the partition stores the part that fits and fails
+// with ENOSPC.
 #pragma once
 #include <sys/types.h>
 

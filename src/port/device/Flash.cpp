@@ -1,9 +1,10 @@
 #include "port/Flash.h"
 
-#include <sys/wait.h>
+#include <mtd/mtd-user.h>
+#include <sys/ioctl.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cerrno>
+#include <cstdint>
 
 namespace orvex::port {
 
@@ -11,15 +12,26 @@ ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset) {
   return FlashWriteAll(fd, buf, size, offset);
 }
 
-// The camera's shell (BusyBox ash) reads "&>" as the redirection of both
-// output streams, so the command runs to completion and its status is the
-// erase tool's own.
-int FlashErase(int /*fd*/, const char* path) {
-  char cmd[256];
-  const int n = snprintf(cmd, sizeof cmd, "flash_eraseall %s &> /dev/null", path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof cmd) return -1;
-  const int status = ::system(cmd);
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+// Erases the partition through its MTD character device, one erase block
+// after the other (MEMGETINFO gives the size and the erase block size,
+// MEMERASE erases and returns when the block is erased). No external command:
+// the erase has completed, or failed, when this returns.
+int FlashErase(int fd, const char* /*path*/) {
+  mtd_info_user info{};
+  if (::ioctl(fd, MEMGETINFO, &info) != 0) return -1;
+  if (info.erasesize == 0 || info.size % info.erasesize != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (uint32_t start = 0; start < info.size; start += info.erasesize) {
+    erase_info_user block{start, info.erasesize};
+    int rc;
+    do {
+      rc = ::ioctl(fd, MEMERASE, &block);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return -1;
+  }
+  return 0;
 }
 
 }  // namespace orvex::port

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,16 +29,30 @@ std::string PathOf(int fd) {
 }  // namespace
 
 // A partition marked with bad writes stores every write with the lowest bit
-// of its last byte flipped, as a failing chip would.
+// of its last byte flipped, as a failing chip would. A partition file behaves
+// as the camera's NOR flash behind its MTD device: programming only clears
+// bits (each byte stored is the old byte AND the written one), and a write
+// that reaches past the end stores the part that fits, then fails with ENOSPC.
 ssize_t FlashWrite(int fd, const void* buf, size_t size, off_t offset) {
   const auto* p = static_cast<const char*>(buf);
-  std::vector<char> flipped;
-  if (size > 0 && simhw::FlashBadWrites(PathOf(fd))) {
-    flipped.assign(p, p + size);
-    flipped.back() ^= 0x01;
-    p = flipped.data();
+  std::vector<char> stored(p, p + size);
+  if (size > 0 && simhw::FlashBadWrites(PathOf(fd))) stored.back() ^= 0x01;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  if (!S_ISREG(st.st_mode)) return FlashWriteAll(fd, stored.data(), size, offset);
+  if (size == 0) return 0;
+  if (offset < 0 || offset >= st.st_size) {
+    errno = ENOSPC;
+    return -1;
   }
-  return FlashWriteAll(fd, p, size, offset);
+  const size_t fits = std::min(size, static_cast<size_t>(st.st_size - offset));
+  std::vector<char> old(fits);
+  if (FlashRead(fd, old.data(), fits, offset) != static_cast<ssize_t>(fits)) return -1;
+  for (size_t i = 0; i < fits; ++i) stored[i] = static_cast<char>(stored[i] & old[i]);
+  const ssize_t n = FlashWriteAll(fd, stored.data(), fits, offset);
+  if (n < 0 || fits == size) return n;
+  errno = ENOSPC;
+  return -1;
 }
 
 // Sets every byte of the partition file to 0xFF in place (same file, same
