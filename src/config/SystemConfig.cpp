@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/Log.h"
 #include "config/VariableList.h"
@@ -61,7 +62,86 @@ T ReadAt(const unsigned char* base, uint32_t offset) {
 
 }  // namespace
 
+// Open addressing with linear probing over (scope, name) keys: a section is
+// kept under a null scope, an item under its section's group. A key points to
+// the name field of its definition block, which stays in place until the
+// destructor. Without it every added item would walk all sections before it
+// and every item of its own section (the catalogue has about 1,100 items).
+class SystemConfig::NameIndex {
+ public:
+  ~NameIndex() { free(m_slots); }
+
+  void* Find(const void* scope, const char* name) const {
+    const size_t len = strnlen(name, sizeof(ConfigItemDef::name));
+    if (len == sizeof(ConfigItemDef::name) || m_slots == nullptr) return nullptr;  // no stored name is that long
+    for (size_t i = Hash(scope, name, len) & m_mask;; i = (i + 1) & m_mask) {
+      const Slot& slot = m_slots[i];
+      if (slot.name == nullptr) return nullptr;
+      if (slot.scope == scope && SameName(slot.name, name)) return slot.value;
+    }
+  }
+
+  // False when the table cannot grow; the caller then has nothing indexed
+  // that it could not find again by walking (see Usable).
+  bool Add(const void* scope, const char* name, void* value) {
+    if ((m_count + 1) * 2 > m_capacity && !Grow()) {
+      m_broken = true;
+      return false;
+    }
+    Put(Slot{scope, name, value});
+    return true;
+  }
+
+  // False after a failed growth: lookups must then walk the lists.
+  bool Usable() const { return !m_broken; }
+
+ private:
+  struct Slot {
+    const void* scope;
+    const char* name;  // null: free
+    void* value;
+  };
+
+  static size_t Hash(const void* scope, const char* name, size_t len) {
+    uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope));
+    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 0x100000001b3ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+
+  void Put(const Slot& slot) {
+    size_t i = Hash(slot.scope, slot.name, strnlen(slot.name, sizeof(ConfigItemDef::name))) & m_mask;
+    while (m_slots[i].name != nullptr) i = (i + 1) & m_mask;
+    m_slots[i] = slot;
+    ++m_count;
+  }
+
+  bool Grow() {
+    const size_t capacity = m_capacity == 0 ? 1024 : m_capacity * 2;
+    auto* fresh = static_cast<Slot*>(calloc(capacity, sizeof(Slot)));
+    if (fresh == nullptr) return false;
+    Slot* old = m_slots;
+    const size_t oldCapacity = m_capacity;
+    m_slots = fresh;
+    m_capacity = capacity;
+    m_mask = capacity - 1;
+    m_count = 0;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+      if (old[i].name != nullptr) Put(old[i]);
+    }
+    free(old);
+    return true;
+  }
+
+  Slot* m_slots = nullptr;
+  size_t m_capacity = 0;
+  size_t m_count = 0;
+  size_t m_mask = 0;
+  bool m_broken = false;
+};
+
 SystemConfig::SystemConfig() {
+  // Without the index (no memory for it) every lookup walks the lists.
+  m_names = new (std::nothrow) NameIndex();
   list_init(&m_variableList);
   m_task = orvex::MakeTaskRecord("SystemConfigClass", "V1.0", "Nothing");
   m_configResource = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_CONFIG_NAME);
@@ -73,11 +153,13 @@ SystemConfig::SystemConfig() {
 }
 
 SystemConfig::~SystemConfig() {
+  delete m_names;
+  m_names = nullptr;
   for (SectionGroup* g = m_firstGroup; g != nullptr;) {
     SectionGroup* next = g->next;
-    for (void* def = list_first(g->list); def != nullptr; def = list_first(g->list)) {
-      list_remove(g->list, def);
-      OrvexMem_Free(def);
+    // The list goes with its nodes; only the blocks need releasing one by one.
+    for (CListNode* n = list_first_node(g->list); n != nullptr; n = list_next_node(g->list, n)) {
+      OrvexMem_Free(n->data);
     }
     list_delete(g->list);
     OrvexMem_Free(g);
@@ -161,6 +243,15 @@ int SystemConfig::BuildSegment(ResourceRecord& resource, uint32_t size, void*& a
 }
 
 SystemConfig::SectionGroup* SystemConfig::FindSection(const char* name, int* error) const {
+  if (m_names != nullptr && m_names->Usable()) {
+    auto* g = static_cast<SectionGroup*>(m_names->Find(nullptr, name));
+    if (g != nullptr && list_first_node(g->list) == nullptr) {
+      ORVEX_LOG_ERR_AT("AddDefaultConfig", "[SystemConfig::AddDefaultConfig] Empty Group...\n");
+      if (error != nullptr) *error = -1;
+      return nullptr;
+    }
+    return g;
+  }
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     auto* header = static_cast<ConfigItemDef*>(list_first(g->list));
     if (header == nullptr) {
@@ -185,16 +276,28 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
 
   if (!isHeader) {
     if (group == nullptr) return -1;
+    // The item of that name, if the section has one, and the id a new item
+    // gets: the last record's id plus one.
+    ConfigItemDef* existing = nullptr;
     uint32_t nextId = 0;
-    for (CListNode* n = list_first_node(group->list); n != nullptr; n = list_next_node(group->list, n)) {
-      auto* def = static_cast<ConfigItemDef*>(n->data);
-      nextId = def->id + 1;
-      if (n != group->list->head && SameName(def->name, record->name)) {
-        const uint32_t id = def->id;
-        CopyDefinition(def, record);
-        def->id = id;
-        return 0;
+    if (m_names != nullptr && m_names->Usable()) {
+      existing = static_cast<ConfigItemDef*>(m_names->Find(group, record->name));
+      nextId = static_cast<ConfigItemDef*>(group->list->tail->data)->id + 1;
+    } else {
+      for (CListNode* n = list_first_node(group->list); n != nullptr; n = list_next_node(group->list, n)) {
+        auto* def = static_cast<ConfigItemDef*>(n->data);
+        nextId = def->id + 1;
+        if (n != group->list->head && SameName(def->name, record->name)) {
+          existing = def;
+          break;
+        }
       }
+    }
+    if (existing != nullptr) {
+      const uint32_t id = existing->id;
+      CopyDefinition(existing, record);
+      existing->id = id;
+      return 0;
     }
     auto* def = static_cast<ConfigItemDef*>(ORVEX_MALLOC(kDefSize, "AddDefaultConfig"));
     if (def == nullptr) {
@@ -208,6 +311,7 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
       return -1;
     }
     group->recordCount++;
+    Index(group, def);
     return 0;
   }
 
@@ -250,7 +354,13 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
   }
   m_lastGroup = newGroup;
   m_sectionCount++;
+  Index(nullptr, def, newGroup);
   return 0;
+}
+
+// Adds a new section (scope null, value its group) or item to the name index.
+void SystemConfig::Index(const void* scope, ConfigItemDef* def, void* value) {
+  if (m_names != nullptr) m_names->Add(scope, def->name, value != nullptr ? value : def);
 }
 
 int SystemConfig::AddDefaultConfigGroup(const ConfigItemDef* records, int count) {
@@ -268,6 +378,14 @@ int SystemConfig::AddDefaultConfigGroup(const ConfigItemDef* records, int count)
 
 ConfigItemDef* SystemConfig::GetDefaultConfigItem(const char* section, const char* item) {
   if (section == nullptr) return nullptr;
+  if (m_names != nullptr && m_names->Usable()) {
+    auto* g = static_cast<SectionGroup*>(m_names->Find(nullptr, section));
+    if (g == nullptr) return nullptr;
+    CListNode* n = list_first_node(g->list);
+    if (n == nullptr) return nullptr;
+    if (item == nullptr) return static_cast<ConfigItemDef*>(n->data);
+    return static_cast<ConfigItemDef*>(m_names->Find(g, item));
+  }
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     CListNode* n = list_first_node(g->list);
     if (n == nullptr) continue;
