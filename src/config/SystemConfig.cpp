@@ -516,7 +516,9 @@ uint32_t SystemConfig::CurrentSegmentSize() const {
 }
 
 void SystemConfig::WriteCurrentSegment(unsigned char* base) const {
-  memset(base, 0, CurrentSegmentSize());
+  // Every record is written whole below; only the terminator needs clearing.
+  const uint32_t size = CurrentSegmentSize();
+  if (size >= kRecordSize) memset(base + size - kRecordSize, 0, kRecordSize);
   uint32_t index = 0;
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     const uint32_t headerIndex = index;
