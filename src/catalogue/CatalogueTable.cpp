@@ -11,6 +11,13 @@
 
 namespace orvex::catalogue {
 
+int32_t VariableId(const char* name) {
+  VariableInfo info;
+  if (VariableListLib_GetVariableByName(name, &info) == 0) return static_cast<int32_t>(info.id);
+  ORVEX_LOG_ERR("VarName[%s] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n", name);
+  return 0;
+}
+
 namespace {
 
 // `text` cut to the field (as "%s" through snprintf would), NUL-terminated;
@@ -23,13 +30,6 @@ void CopyCut(char (&field)[N], const char* text) {
 }
 
 }  // namespace
-
-int32_t VariableId(const char* name) {
-  VariableInfo info;
-  if (VariableListLib_GetVariableByName(name, &info) == 0) return static_cast<int32_t>(info.id);
-  ORVEX_LOG_ERR("VarName[%s] Not Found !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n", name);
-  return 0;
-}
 
 ConfigItemDef MakeItem(const Row& row, const char* name) {
   ConfigItemDef d{};

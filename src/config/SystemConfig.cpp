@@ -7,6 +7,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -102,10 +103,42 @@ class SystemConfig::NameIndex {
     void* value;
   };
 
+  // The name a word at a time (a name is at most 31 bytes), then its tail.
   static size_t Hash(const void* scope, const char* name, size_t len) {
-    uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope));
-    for (size_t i = 0; i < len; ++i) h = (h ^ static_cast<unsigned char>(name[i])) * 0x100000001b3ull;
-    return static_cast<size_t>(h ^ (h >> 29));
+    uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) ^ len) * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+      uint64_t w;
+      memcpy(&w, name + i, 8);
+      h = (h ^ w) * 0xC2B2AE3D27D4EB4Full;
+      h ^= h >> 31;
+    }
+    // The last bytes: a word ending at the name's end when the name is that
+    // long (it may overlap the words above), else in pieces of 4, 2 and 1.
+    uint64_t tail = 0;
+    if (i < len && len >= 8) {
+      memcpy(&tail, name + len - 8, 8);
+    } else if (i < len) {
+      const char* p = name + i;
+      if ((len & 4) != 0) {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        tail = v;
+        p += 4;
+      }
+      if ((len & 2) != 0) {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        tail = (tail << 16) | v;
+        p += 2;
+      }
+      if ((len & 1) != 0) tail = (tail << 8) | static_cast<unsigned char>(*p);
+    }
+    // Every input bit reaches the low bits that pick the slot.
+    h = (h ^ tail) * 0x165667B19E3779F9ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h ^ (h >> 33));
   }
 
   void Put(const Slot& slot) {
@@ -116,7 +149,7 @@ class SystemConfig::NameIndex {
   }
 
   bool Grow() {
-    const size_t capacity = m_capacity == 0 ? 1024 : m_capacity * 2;
+    const size_t capacity = m_capacity == 0 ? 2048 : m_capacity * 2;  // the camera's catalogue fits at once
     auto* fresh = static_cast<Slot*>(calloc(capacity, sizeof(Slot)));
     if (fresh == nullptr) return false;
     Slot* old = m_slots;
@@ -524,12 +557,14 @@ void SystemConfig::WriteCurrentSegment(unsigned char* base) const {
     const uint32_t headerIndex = index;
     for (CListNode* n = list_first_node(g->list); n != nullptr; n = list_next_node(g->list, n)) {
       const auto* def = static_cast<const ConfigItemDef*>(n->data);
-      ConfigRecord r{};
-      r.flags = def->flags;
-      r.access = def->access;
-      FillText(r.name, def->name);
-      FillText(r.value, def->defaultValue);
-      memcpy(base + size_t{kRecordSize} * index, &r, sizeof r);
+      // Written in place: cleared, then the fields that are not zero.
+      unsigned char* out = base + size_t{kRecordSize} * index;
+      memset(out, 0, kRecordSize);
+      memcpy(out + offsetof(ConfigRecord, flags), &def->flags, sizeof def->flags);
+      out[offsetof(ConfigRecord, access)] = def->access;
+      memcpy(out + offsetof(ConfigRecord, name), def->name, strnlen(def->name, sizeof ConfigRecord::name - 1));
+      memcpy(out + offsetof(ConfigRecord, value), def->defaultValue,
+             strnlen(def->defaultValue, sizeof ConfigRecord::value - 1));
       ++index;
     }
     const uint32_t next = g->next != nullptr ? index : 0;

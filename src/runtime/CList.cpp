@@ -108,8 +108,9 @@ extern "C" int list_clear(CList* list) {
 extern "C" int list_append(CList* list, void* data) {
   if (!Usable(list)) return -1;
   ListGuard guard(list);
-  auto* node = static_cast<CListNode*>(calloc(1, sizeof(CListNode)));
+  auto* node = static_cast<CListNode*>(malloc(sizeof(CListNode)));
   if (node == nullptr) return -1;
+  *node = CListNode{};
   node->data = data;
   node->prev = list->tail;
   if (list->tail != nullptr) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include <sys/single_threaded.h>
 
@@ -19,7 +20,7 @@ struct OrvexMemRecord {
   char func[64];
   uint32_t line;
   uint32_t size;
-  unsigned char* block;  // start of the allocation (not the user area)
+  unsigned char* block;  // start of the framed block, just after this record (not the user area)
   OrvexMemRecord* prev;
   OrvexMemRecord* next;
 };
@@ -27,6 +28,12 @@ struct OrvexMemRecord {
 // The user area starts this far into the block, so it keeps malloc's
 // alignment; the two bytes just before it are the leading guard.
 constexpr size_t kFront = alignof(std::max_align_t) >= 2 ? alignof(std::max_align_t) : 2;
+// The tracking record shares one allocation with its block, ahead of it:
+// [record, padded to malloc's alignment][block: kFront bytes ending in the
+// leading guard][user area][trailing guard]. One malloc and one free per
+// block instead of two of each.
+constexpr size_t kRecordSpace =
+    (sizeof(OrvexMemRecord) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 constexpr unsigned char kGuardA = 0x77;
 constexpr unsigned char kGuardB = 0x88;
 
@@ -181,16 +188,16 @@ extern "C" void* OrvexMem_Malloc(uint32_t size, const char* file, const char* fu
   RegistryLock lock(reg);
   // On a 32-bit target the frame of a size near 4 GiB does not fit size_t:
   // that is a failed allocation, never a wrapped (tiny) one.
-  constexpr size_t kFrame = kFront + 2;
+  constexpr size_t kFrame = kRecordSpace + kFront + 2;
   const bool fits = static_cast<uint64_t>(size) + kFrame <= static_cast<uint64_t>(SIZE_MAX);
-  auto* block = fits ? static_cast<unsigned char*>(malloc(kFrame + size)) : nullptr;
-  auto* rec = static_cast<OrvexMemRecord*>(calloc(1, sizeof(OrvexMemRecord)));
-  if (block == nullptr || rec == nullptr || !reg.index.Reserve()) {
+  auto* raw = fits ? static_cast<unsigned char*>(malloc(kFrame + size)) : nullptr;
+  if (raw == nullptr || !reg.index.Reserve()) {
     ORVEX_LOG_ERR("Alloc Error...\n");
-    free(block);
-    free(rec);
+    free(raw);
     return nullptr;
   }
+  auto* rec = new (raw) OrvexMemRecord{};
+  unsigned char* block = raw + kRecordSpace;
   unsigned char* user = block + kFront;
   user[-2] = kGuardA;
   user[-1] = kGuardB;
@@ -218,9 +225,8 @@ extern "C" int OrvexMem_Free(void* ptr) {
   RegistryLock lock(reg);
   if (OrvexMemRecord* r = reg.index.Find(ptr); r != nullptr) {
     reg.index.Erase(r);
-    free(r->block);
     Unlink(reg, r);
-    free(r);
+    free(r);  // the record and its block
     return 0;
   }
   ORVEX_LOG_ERR("Address %p Not Found\n", ptr);
@@ -233,8 +239,7 @@ extern "C" void OrvexMem_FreeAll(void) {
   OrvexMemRecord* r = reg.head;
   while (r != nullptr) {
     OrvexMemRecord* next = r->next;
-    free(r->block);
-    free(r);
+    free(r);  // the record and its block
     r = next;
   }
   reg.head = nullptr;
