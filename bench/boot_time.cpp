@@ -15,6 +15,7 @@
 //
 // Runs inside the simulated camera without its registry:
 //   sim/simcam run --no-registry -- bench_boot_time
+// ORVEX_BENCH_LOADER=PATH times another loader for the camera's catalogue.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -225,7 +226,9 @@ void BM_CameraBoot(benchmark::State& state) {
     orvex::test::WriteFile(kMainFile, stored);
   }
   SeedBootEnvironment();
-  TimeBoots(state, "OrvexLoader", with_file, "camera");
+  // ORVEX_BENCH_LOADER names another loader to time (e.g. an older build).
+  const char* loader = getenv("ORVEX_BENCH_LOADER");
+  TimeBoots(state, loader != nullptr && *loader != '\0' ? loader : "OrvexLoader", with_file, "camera");
 }
 BENCHMARK(BM_CameraBoot)->Arg(1)->Arg(0)->ArgName("stored_200")->UseManualTime()->Unit(benchmark::kMillisecond);
 
