@@ -5,6 +5,7 @@
 #include "config/SystemConfig.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstddef>
@@ -271,6 +272,11 @@ int SystemConfig::BuildSegment(ResourceRecord& resource, uint32_t size, void*& a
     DetachShm(base);
     return -1;
   }
+  // Every page is written next: mapped in one call rather than a fault each
+  // (ignored where the kernel does not know the advice).
+#ifdef MADV_POPULATE_WRITE
+  madvise(base, size, MADV_POPULATE_WRITE);
+#endif
   address = base;
   return 0;
 }
