@@ -2,10 +2,20 @@
 // sections, 1,101 items) with a stored file that sets 200 items and without
 // one, and the synthetic catalogue of 80 sections and 1,500 items with a main
 // configuration file that sets every item and without one. Every boot gets a
-// fresh registry, so the segments are built anew each time.
+// fresh registry, so the segments are built anew each time. The camera's
+// boots find a valid boot environment on both partitions, as a camera that
+// has booted before does.
+//
+// Beside each boot the same iteration times /bin/true (fork, exec, exit) in
+// the same camera: `true_ms` is its mean and `x_true` the loader's time as a
+// multiple of it. When valgrind is installed, one more boot runs under
+// callgrind after the timed ones: `instructions` is its instruction count,
+// exec to exit (the profile is left in /tmp/bench-boot-*.callgrind inside the
+// camera; `sim/simcam run --out DIR` keeps it for callgrind_annotate).
 //
 // Runs inside the simulated camera without its registry:
 //   sim/simcam run --no-registry -- bench_boot_time
+// ORVEX_BENCH_LOADER=PATH times another loader for the camera's catalogue.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,13 +25,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "SyntheticCatalogue.h"
 #include "../tests/support/Process.h"
+#include "orvex/BootEnv.h"
 #include "orvex/ShmFunc.h"
+#include "platform/BootEnvStore.h"
 
 namespace {
 
@@ -55,28 +68,77 @@ void StopRegistry(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Runs argv to its end; its wall time from fork to exit, and its status.
+double TimeRun(const char* const argv[], const char* log, int* status) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = Spawn(argv, log);
+  waitpid(pid, status, 0);
+  return Seconds(start, std::chrono::steady_clock::now());
+}
+
+// The instruction count of the "summary:" (or "totals:") line of a callgrind
+// profile; 0 when there is none.
+double CallgrindTotal(const std::string& path) {
+  const std::string text = orvex::test::ReadFile(path);
+  for (const char* key : {"\nsummary: ", "\ntotals: "}) {
+    const size_t at = text.find(key);
+    if (at != std::string::npos) return strtod(text.c_str() + at + strlen(key), nullptr);
+  }
+  return 0;
+}
+
+bool ValgrindInstalled() {
+  const char* const argv[] = {"valgrind", "--version", nullptr};
+  int status = 0;
+  TimeRun(argv, "/dev/null", &status);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Boots `loader` once per iteration, each time against a fresh registry, and
-// times it from exec to exit; the import must have taken the stored file (or
-// found none when there is none).
-void TimeBoots(benchmark::State& state, const char* loader, bool withFile) {
+// times it from exec to exit, with a run of /bin/true beside it; the import
+// must have taken the stored file (or found none when there is none).
+void TimeBoots(benchmark::State& state, const char* loader, bool withFile, const char* tag) {
+  double loader_total = 0;
+  double true_total = 0;
   for (auto _ : state) {
     const pid_t registry = StartRegistry();
     const char* const argv[] = {loader, nullptr};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = Spawn(argv, kLoaderLog);
     int status = 0;
-    waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double took = TimeRun(argv, kLoaderLog, &status);
+    state.SetIterationTime(took);
+    loader_total += took;
     StopRegistry(registry);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) {
       state.SkipWithError("loader did not exit with status 1");
-      break;
+      return;
     }
+    const char* const true_argv[] = {"/bin/true", nullptr};
+    true_total += TimeRun(true_argv, "/dev/null", &status);
   }
   const std::string log = orvex::test::ReadFile(kLoaderLog);
   const char* expect = withFile ? "Check Success" : "No available config file.";
-  if (log.find(expect) == std::string::npos) state.SkipWithError("the import did not do what was expected");
+  if (log.find(expect) == std::string::npos) {
+    state.SkipWithError("the import did not do what was expected");
+    return;
+  }
+  if (state.iterations() > 0 && true_total > 0) {
+    state.counters["true_ms"] = 1e3 * true_total / static_cast<double>(state.iterations());
+    state.counters["x_true"] = loader_total / true_total;
+  }
+  static const bool valgrind = ValgrindInstalled();
+  if (!valgrind) return;
+  const std::string out = std::string("/tmp/bench-boot-") + tag + (withFile ? "-file" : "-nofile") + ".callgrind";
+  const std::string out_arg = "--callgrind-out-file=" + out;
+  const pid_t registry = StartRegistry();
+  const char* const argv[] = {"valgrind", "--tool=callgrind", out_arg.c_str(), loader, nullptr};
+  int status = 0;
+  TimeRun(argv, "/tmp/bench-boot-callgrind.log", &status);
+  StopRegistry(registry);
+  state.counters["instructions"] = CallgrindTotal(out);
 }
 
 void BM_LoaderBoot(benchmark::State& state) {
@@ -87,7 +149,7 @@ void BM_LoaderBoot(benchmark::State& state) {
   } else {
     unlink(kMainFile);
   }
-  TimeBoots(state, "bench_loader_synthetic", with_file);
+  TimeBoots(state, "bench_loader_synthetic", with_file, "synthetic");
 }
 BENCHMARK(BM_LoaderBoot)->Arg(1)->Arg(0)->ArgName("main_file")->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -131,6 +193,30 @@ std::string StoredFileOfCameraItems(size_t count) {
   return text;
 }
 
+// A valid boot environment on both partitions (generations 7 and 8): the
+// built-in entries with this camera's own MAC address and serial number.
+void SeedBootEnvironment() {
+  using namespace orvex::bootenv;
+  std::string entries;
+  for (const char* e = default_environment; *e != '\0'; e += strlen(e) + 1) {
+    if (strncmp(e, "ethaddr=", 8) == 0) {
+      entries += "ethaddr=02:1a:7c:12:34:56";
+    } else if (strncmp(e, "ser_num=", 8) == 0) {
+      entries += "ser_num=ZC2026000123";
+    } else {
+      entries += e;
+    }
+    entries += '\0';
+  }
+  for (int copy = 0; copy < 2; ++copy) {
+    std::string image(kImageSize, '\0');
+    image.replace(kDataOffset, entries.size(), entries);
+    image[kFlagsOffset] = static_cast<char>(7 + copy);
+    StoreCrc(reinterpret_cast<uint8_t*>(image.data()));
+    orvex::test::WriteFile(copy == 0 ? kFirstPartition : kSecondPartition, image);
+  }
+}
+
 void BM_CameraBoot(benchmark::State& state) {
   const bool with_file = state.range(0) != 0;
   unlink(kBackupFile);
@@ -139,7 +225,10 @@ void BM_CameraBoot(benchmark::State& state) {
     static const std::string stored = StoredFileOfCameraItems(200);
     orvex::test::WriteFile(kMainFile, stored);
   }
-  TimeBoots(state, "OrvexLoader", with_file);
+  SeedBootEnvironment();
+  // ORVEX_BENCH_LOADER names another loader to time (e.g. an older build).
+  const char* loader = getenv("ORVEX_BENCH_LOADER");
+  TimeBoots(state, loader != nullptr && *loader != '\0' ? loader : "OrvexLoader", with_file, "camera");
 }
 BENCHMARK(BM_CameraBoot)->Arg(1)->Arg(0)->ArgName("stored_200")->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -18,11 +18,24 @@ int32_t VariableId(const char* name) {
   return 0;
 }
 
+namespace {
+
+// `text` cut to the field (as "%s" through snprintf would), NUL-terminated;
+// the rest of the field stays as it was (zero in a fresh record).
+template <size_t N>
+void CopyCut(char (&field)[N], const char* text) {
+  const size_t n = strnlen(text, N - 1);
+  memcpy(field, text, n);
+  field[n] = '\0';
+}
+
+}  // namespace
+
 ConfigItemDef MakeItem(const Row& row, const char* name) {
   ConfigItemDef d{};
   d.flags = row.flags;
-  snprintf(d.name, sizeof d.name, "%s", name != nullptr ? name : row.name);
-  snprintf(d.defaultValue, sizeof d.defaultValue, "%s", row.value != nullptr ? row.value : "");
+  CopyCut(d.name, name != nullptr ? name : row.name);
+  CopyCut(d.defaultValue, row.value != nullptr ? row.value : "");
   d.valueType = row.type;
   d.access = row.access;
   for (int i = 0; i < 4; ++i) {
@@ -37,7 +50,7 @@ ConfigItemDef MakeItem(const Row& row, const char* name) {
 ConfigItemDef MakeHeader(const char* name, uint8_t access, uint32_t classWord) {
   ConfigItemDef d{};
   d.flags = CONFIG_FLAG_SECTION;
-  snprintf(d.name, sizeof d.name, "%s", name);
+  CopyCut(d.name, name);
   d.access = access;
   d.classWord = classWord;
   return d;

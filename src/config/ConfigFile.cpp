@@ -122,7 +122,18 @@ const char* StoredReadText(StoredRead r) {
   return "cannot be read";
 }
 
+// libcrypto is bound weakly: a program linked with --as-needed that never
+// asks for a digest (the loader) does not load it at all, and then has no
+// digest to give.
+#pragma weak EVP_MD_CTX_new
+#pragma weak EVP_MD_CTX_free
+#pragma weak EVP_md5
+#pragma weak EVP_DigestInit_ex
+#pragma weak EVP_DigestUpdate
+#pragma weak EVP_DigestFinal_ex
+
 std::string ConfigFileMd5(const char* path) {
+  if (&EVP_MD_CTX_new == nullptr) return {};
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1) return {};
   const int ret = ReadConfigFile(path, 4096, [&](const char* data, size_t n) {

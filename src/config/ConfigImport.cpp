@@ -30,12 +30,13 @@ bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
   return orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
     char section[sizeof sec.header->name + 1] = {};
     memcpy(section, sec.header->name, sizeof sec.header->name);
-    for (size_t i = 0; i < sec.itemCount; ++i) {
+    SectionList* const fileSection = inilib_getSection(ini, section);  // once, not once per item
+    for (size_t i = 0; fileSection != nullptr && i < sec.itemCount; ++i) {
       ConfigRecord& r = sec.firstItem[i];
       if ((r.flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) continue;
       char item[sizeof r.name + 1] = {};
       memcpy(item, r.name, sizeof r.name);
-      const ItemList* found = inilib_getSectionItem(ini, section, item);
+      const ItemList* found = inilib_getItem(fileSection, item);
       if (found == nullptr || found->value == nullptr) continue;
       if (!fn(section, item, r, found->value)) return false;
     }

@@ -234,7 +234,16 @@ struct Index {
   NameIndex<ConfigItemDef> defaults;
 };
 
-Index g_index;
+// Built at most a few times per process and never destroyed: freeing its
+// tables at exit only cost every process time (the loader spent a fiftieth of
+// its boot there, merging the heap's free chunks).
+union NeverDestroyed {
+  Index index;
+  constexpr NeverDestroyed() : index() {}
+  ~NeverDestroyed() {}
+};
+constinit NeverDestroyed g_indexHolder;
+Index& g_index = g_indexHolder.index;
 
 // Current segment: every section along the ring, in ring order; a section
 // name that occurs twice is searched in each occurrence, so the first

@@ -5,10 +5,13 @@
 #include "config/SystemConfig.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "common/Log.h"
 #include "config/IniText.h"
@@ -63,7 +66,118 @@ T ReadAt(const unsigned char* base, uint32_t offset) {
 
 }  // namespace
 
+// Open addressing with linear probing over (scope, name) keys: a section is
+// kept under a null scope, an item under its section's group. A key points to
+// the name field of its definition block, which stays in place until the
+// destructor. Without it every added item would walk all sections before it
+// and every item of its own section (the catalogue has about 1,100 items).
+class SystemConfig::NameIndex {
+ public:
+  ~NameIndex() { free(m_slots); }
+
+  void* Find(const void* scope, const char* name) const {
+    const size_t len = strnlen(name, sizeof(ConfigItemDef::name));
+    if (len == sizeof(ConfigItemDef::name) || m_slots == nullptr) return nullptr;  // no stored name is that long
+    for (size_t i = Hash(scope, name, len) & m_mask;; i = (i + 1) & m_mask) {
+      const Slot& slot = m_slots[i];
+      if (slot.name == nullptr) return nullptr;
+      if (slot.scope == scope && SameName(slot.name, name)) return slot.value;
+    }
+  }
+
+  // False when the table cannot grow; the caller then has nothing indexed
+  // that it could not find again by walking (see Usable).
+  bool Add(const void* scope, const char* name, void* value) {
+    if ((m_count + 1) * 2 > m_capacity && !Grow()) {
+      m_broken = true;
+      return false;
+    }
+    Put(Slot{scope, name, value});
+    return true;
+  }
+
+  // False after a failed growth: lookups must then walk the lists.
+  bool Usable() const { return !m_broken; }
+
+ private:
+  struct Slot {
+    const void* scope;
+    const char* name;  // null: free
+    void* value;
+  };
+
+  // The name a word at a time (a name is at most 31 bytes), then its tail.
+  static size_t Hash(const void* scope, const char* name, size_t len) {
+    uint64_t h = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(scope)) ^ len) * 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+      uint64_t w;
+      memcpy(&w, name + i, 8);
+      h = (h ^ w) * 0xC2B2AE3D27D4EB4Full;
+      h ^= h >> 31;
+    }
+    // The last bytes: a word ending at the name's end when the name is that
+    // long (it may overlap the words above), else in pieces of 4, 2 and 1.
+    uint64_t tail = 0;
+    if (i < len && len >= 8) {
+      memcpy(&tail, name + len - 8, 8);
+    } else if (i < len) {
+      const char* p = name + i;
+      if ((len & 4) != 0) {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        tail = v;
+        p += 4;
+      }
+      if ((len & 2) != 0) {
+        uint16_t v;
+        memcpy(&v, p, 2);
+        tail = (tail << 16) | v;
+        p += 2;
+      }
+      if ((len & 1) != 0) tail = (tail << 8) | static_cast<unsigned char>(*p);
+    }
+    // Every input bit reaches the low bits that pick the slot.
+    h = (h ^ tail) * 0x165667B19E3779F9ull;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    return static_cast<size_t>(h ^ (h >> 33));
+  }
+
+  void Put(const Slot& slot) {
+    size_t i = Hash(slot.scope, slot.name, strnlen(slot.name, sizeof(ConfigItemDef::name))) & m_mask;
+    while (m_slots[i].name != nullptr) i = (i + 1) & m_mask;
+    m_slots[i] = slot;
+    ++m_count;
+  }
+
+  bool Grow() {
+    const size_t capacity = m_capacity == 0 ? 2048 : m_capacity * 2;  // the camera's catalogue fits at once
+    auto* fresh = static_cast<Slot*>(calloc(capacity, sizeof(Slot)));
+    if (fresh == nullptr) return false;
+    Slot* old = m_slots;
+    const size_t oldCapacity = m_capacity;
+    m_slots = fresh;
+    m_capacity = capacity;
+    m_mask = capacity - 1;
+    m_count = 0;
+    for (size_t i = 0; i < oldCapacity; ++i) {
+      if (old[i].name != nullptr) Put(old[i]);
+    }
+    free(old);
+    return true;
+  }
+
+  Slot* m_slots = nullptr;
+  size_t m_capacity = 0;
+  size_t m_count = 0;
+  size_t m_mask = 0;
+  bool m_broken = false;
+};
+
 SystemConfig::SystemConfig() {
+  // Without the index (no memory for it) every lookup walks the lists.
+  m_names = new (std::nothrow) NameIndex();
   list_init(&m_variableList);
   m_task = orvex::MakeTaskRecord("SystemConfigClass", "V1.0", "Nothing");
   m_configResource = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_CONFIG_NAME);
@@ -75,11 +189,13 @@ SystemConfig::SystemConfig() {
 }
 
 SystemConfig::~SystemConfig() {
+  delete m_names;
+  m_names = nullptr;
   for (SectionGroup* g = m_firstGroup; g != nullptr;) {
     SectionGroup* next = g->next;
-    for (void* def = list_first(g->list); def != nullptr; def = list_first(g->list)) {
-      list_remove(g->list, def);
-      OrvexMem_Free(def);
+    // The list goes with its nodes; only the blocks need releasing one by one.
+    for (CListNode* n = list_first_node(g->list); n != nullptr; n = list_next_node(g->list, n)) {
+      OrvexMem_Free(n->data);
     }
     list_delete(g->list);
     OrvexMem_Free(g);
@@ -161,11 +277,25 @@ int SystemConfig::BuildSegment(ResourceRecord& resource, uint32_t size, void*& a
     DetachShm(base);
     return -1;
   }
+  // Every page is written next: mapped in one call rather than a fault each
+  // (ignored where the kernel does not know the advice).
+#ifdef MADV_POPULATE_WRITE
+  madvise(base, size, MADV_POPULATE_WRITE);
+#endif
   address = base;
   return 0;
 }
 
 SystemConfig::SectionGroup* SystemConfig::FindSection(const char* name, int* error) const {
+  if (m_names != nullptr && m_names->Usable()) {
+    auto* g = static_cast<SectionGroup*>(m_names->Find(nullptr, name));
+    if (g != nullptr && list_first_node(g->list) == nullptr) {
+      ORVEX_LOG_ERR_AT("AddDefaultConfig", "[SystemConfig::AddDefaultConfig] Empty Group...\n");
+      if (error != nullptr) *error = -1;
+      return nullptr;
+    }
+    return g;
+  }
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     auto* header = static_cast<ConfigItemDef*>(list_first(g->list));
     if (header == nullptr) {
@@ -190,16 +320,28 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
 
   if (!isHeader) {
     if (group == nullptr) return -1;
+    // The item of that name, if the section has one, and the id a new item
+    // gets: the last record's id plus one.
+    ConfigItemDef* existing = nullptr;
     uint32_t nextId = 0;
-    for (CListNode* n = list_first_node(group->list); n != nullptr; n = list_next_node(group->list, n)) {
-      auto* def = static_cast<ConfigItemDef*>(n->data);
-      nextId = def->id + 1;
-      if (n != group->list->head && SameName(def->name, record->name)) {
-        const uint32_t id = def->id;
-        CopyDefinition(def, record);
-        def->id = id;
-        return 0;
+    if (m_names != nullptr && m_names->Usable()) {
+      existing = static_cast<ConfigItemDef*>(m_names->Find(group, record->name));
+      nextId = static_cast<ConfigItemDef*>(group->list->tail->data)->id + 1;
+    } else {
+      for (CListNode* n = list_first_node(group->list); n != nullptr; n = list_next_node(group->list, n)) {
+        auto* def = static_cast<ConfigItemDef*>(n->data);
+        nextId = def->id + 1;
+        if (n != group->list->head && SameName(def->name, record->name)) {
+          existing = def;
+          break;
+        }
       }
+    }
+    if (existing != nullptr) {
+      const uint32_t id = existing->id;
+      CopyDefinition(existing, record);
+      existing->id = id;
+      return 0;
     }
     auto* def = static_cast<ConfigItemDef*>(ORVEX_MALLOC(kDefSize, "AddDefaultConfig"));
     if (def == nullptr) {
@@ -213,6 +355,7 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
       return -1;
     }
     group->recordCount++;
+    Index(group, def);
     return 0;
   }
 
@@ -255,7 +398,13 @@ int SystemConfig::AddDefaultConfig(const char* section, const ConfigItemDef* rec
   }
   m_lastGroup = newGroup;
   m_sectionCount++;
+  Index(nullptr, def, newGroup);
   return 0;
+}
+
+// Adds a new section (scope null, value its group) or item to the name index.
+void SystemConfig::Index(const void* scope, ConfigItemDef* def, void* value) {
+  if (m_names != nullptr) m_names->Add(scope, def->name, value != nullptr ? value : def);
 }
 
 int SystemConfig::AddDefaultConfigGroup(const ConfigItemDef* records, int count) {
@@ -273,6 +422,14 @@ int SystemConfig::AddDefaultConfigGroup(const ConfigItemDef* records, int count)
 
 ConfigItemDef* SystemConfig::GetDefaultConfigItem(const char* section, const char* item) {
   if (section == nullptr) return nullptr;
+  if (m_names != nullptr && m_names->Usable()) {
+    auto* g = static_cast<SectionGroup*>(m_names->Find(nullptr, section));
+    if (g == nullptr) return nullptr;
+    CListNode* n = list_first_node(g->list);
+    if (n == nullptr) return nullptr;
+    if (item == nullptr) return static_cast<ConfigItemDef*>(n->data);
+    return static_cast<ConfigItemDef*>(m_names->Find(g, item));
+  }
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     CListNode* n = list_first_node(g->list);
     if (n == nullptr) continue;
@@ -409,18 +566,22 @@ uint32_t SystemConfig::CurrentSegmentSize() const {
 }
 
 void SystemConfig::WriteCurrentSegment(unsigned char* base) const {
-  memset(base, 0, CurrentSegmentSize());
+  // Every record is written whole below; only the terminator needs clearing.
+  const uint32_t size = CurrentSegmentSize();
+  if (size >= kRecordSize) memset(base + size - kRecordSize, 0, kRecordSize);
   uint32_t index = 0;
   for (SectionGroup* g = m_firstGroup; g != nullptr; g = g->next) {
     const uint32_t headerIndex = index;
     for (CListNode* n = list_first_node(g->list); n != nullptr; n = list_next_node(g->list, n)) {
       const auto* def = static_cast<const ConfigItemDef*>(n->data);
-      ConfigRecord r{};
-      r.flags = def->flags;
-      r.access = def->access;
-      FillText(r.name, def->name);
-      FillText(r.value, def->defaultValue);
-      memcpy(base + size_t{kRecordSize} * index, &r, sizeof r);
+      // Written in place: cleared, then the fields that are not zero.
+      unsigned char* out = base + size_t{kRecordSize} * index;
+      memset(out, 0, kRecordSize);
+      memcpy(out + offsetof(ConfigRecord, flags), &def->flags, sizeof def->flags);
+      out[offsetof(ConfigRecord, access)] = def->access;
+      memcpy(out + offsetof(ConfigRecord, name), def->name, strnlen(def->name, sizeof ConfigRecord::name - 1));
+      memcpy(out + offsetof(ConfigRecord, value), def->defaultValue,
+             strnlen(def->defaultValue, sizeof ConfigRecord::value - 1));
       ++index;
     }
     const uint32_t next = g->next != nullptr ? index : 0;

@@ -73,7 +73,12 @@ class SystemConfig {
     void* data;
   };
 
+  // Sections by name and items by section and name, beside the lists
+  // (SystemConfig.cpp); names never change once added.
+  class NameIndex;
+
   SectionGroup* FindSection(const char* name, int* error) const;
+  void Index(const void* scope, ConfigItemDef* def, void* value = nullptr);
   int BuildSegment(ResourceRecord& resource, uint32_t size, void*& address);
 
   SectionGroup* m_firstGroup = nullptr;
@@ -89,6 +94,7 @@ class SystemConfig {
   ResourceRecord m_defaultResource{};
   ResourceRecord m_semResource{};
 
+  NameIndex* m_names = nullptr;
   bool m_registered = false;
   std::span<const orvex::catalogue::CatalogueStep> m_registrations;
   std::span<const orvex::catalogue::CatalogueStep> m_areas;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -51,14 +52,24 @@ bool FindInSegment(const unsigned char* base, uint32_t size, const Key& key, Var
     memcpy(&out, base + kSegmentHeaderSize + kRecordSize * key.index, kRecordSize);
     return true;
   }
+  // Records are compared where they lie; only the match is copied out.
+  const size_t nameAt = offsetof(VariableInfo, name);
+  const size_t idAt = offsetof(VariableInfo, id);
+  const bool nameFits = byName && strlen(key.name) < sizeof out.name;
+  if (byName && !nameFits) return false;
   for (uint32_t i = 0; i < count; ++i) {
-    VariableInfo r;
-    memcpy(&r, base + kSegmentHeaderSize + kRecordSize * i, kRecordSize);
-    const bool match = byName
-                           ? strncmp(r.name, key.name, sizeof r.name) == 0 && strlen(key.name) < sizeof r.name
-                           : r.id == key.id;
+    const unsigned char* at = base + kSegmentHeaderSize + size_t{kRecordSize} * i;
+    bool match;
+    if (byName) {
+      const char* name = reinterpret_cast<const char*>(at + nameAt);
+      match = name[0] == key.name[0] && strncmp(name, key.name, sizeof out.name) == 0;
+    } else {
+      uint32_t id;
+      memcpy(&id, at + idAt, sizeof id);
+      match = id == key.id;
+    }
     if (match) {
-      out = r;
+      memcpy(&out, at, kRecordSize);
       return true;
     }
   }

@@ -68,9 +68,11 @@ bool EnsureLocalList() {
 
 LocalVariable* FindLocal(const char* name) {
   if (g_local == nullptr) return nullptr;
-  for (CListNode* n = list_first_node(g_local); n != nullptr; n = list_next_node(g_local, n)) {
+  // Walked node by node in place; the first character rules out most names
+  // before a full comparison.
+  for (CListNode* n = list_first_node(g_local); n != nullptr; n = n->next) {
     auto* v = static_cast<LocalVariable*>(n->data);
-    if (strcmp(v->info.name, name) == 0) return v;
+    if (v->info.name[0] == name[0] && strcmp(v->info.name, name) == 0) return v;
   }
   return nullptr;
 }

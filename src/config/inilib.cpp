@@ -28,6 +28,16 @@ std::string_view SectionKey(const char* name) {
   return std::string_view(name, strnlen(name, kMaxName));
 }
 
+// key == name, without measuring name first: most names differ in their
+// first character. A key holding a NUL never equals a C string.
+bool NameIs(std::string_view key, const char* name) {
+  for (const char c : key) {
+    if (c == '\0' || *name != c) return false;
+    ++name;
+  }
+  return *name == '\0';
+}
+
 void CopyName(char (&dst)[INILIB_NAME_SIZE], std::string_view name) {
   const size_t n = name.size() < kMaxName ? name.size() : kMaxName;
   memcpy(dst, name.data(), n);
@@ -323,7 +333,7 @@ extern "C" SectionList* inilib_getSection(IniListInfo* list, const char* section
   if (list == nullptr || section == nullptr) return nullptr;
   const std::string_view key = SectionKey(section);
   for (SectionList* s = list->firstSection; s != nullptr; s = s->next) {
-    if (key == s->name) return s;
+    if (NameIs(key, s->name)) return s;
   }
   return nullptr;
 }

@@ -498,8 +498,25 @@ bool SlotName(const char* base, const char* indexed, int index, char* out, size_
 
 }  // namespace
 
+// The entries take a few hundred bytes at the start of the 128 KiB area and
+// the rest is zero, so the CRC runs over the bytes up to the last non-zero
+// one and is then carried over the zero tail arithmetically: appending n zero
+// bytes multiplies the (uncomplemented) CRC register by x^(8n) modulo the
+// polynomial, which is what crc32_combine(reg, 0, n) computes, in a few
+// hundred steps instead of a pass over 128 KiB at every load.
 uint32_t DataCrc(const uint8_t* image) {
-  return static_cast<uint32_t>(crc32(0L, image + kDataOffset, kDataSize));
+  static const uint8_t kZeros[4096] = {};
+  const uint8_t* data = image + kDataOffset;
+  size_t used = kDataSize;
+  while (used >= sizeof kZeros && memcmp(data + used - sizeof kZeros, kZeros, sizeof kZeros) == 0) {
+    used -= sizeof kZeros;
+  }
+  while (used > 0 && data[used - 1] == 0) --used;
+  const uLong head = crc32(0L, data, static_cast<uInt>(used));
+  const size_t zeros = kDataSize - used;
+  if (zeros == 0) return static_cast<uint32_t>(head);
+  const uLong reg = crc32_combine(~head & 0xFFFFFFFFul, 0, static_cast<z_off_t>(zeros));
+  return static_cast<uint32_t>(~reg & 0xFFFFFFFFul);
 }
 
 uint32_t StoredCrc(const uint8_t* image) {

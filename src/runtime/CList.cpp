@@ -4,17 +4,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/single_threaded.h>
+
 #include "common/Log.h"
 
 namespace {
 
 bool Usable(const CList* list) { return list != nullptr && list->initialised == 1; }
 
-// Holds the list lock for one operation.
+// Holds the list lock for one operation, except while the process has a
+// single thread: no other thread then exists that could take it, and none can
+// appear during the operation (the C library clears the flag for good when
+// the first thread is created).
 class ListGuard {
  public:
-  explicit ListGuard(CList* list) : list_(list) { pthread_mutex_lock(&list_->listLock); }
-  ~ListGuard() { pthread_mutex_unlock(&list_->listLock); }
+  explicit ListGuard(CList* list) : list_(__libc_single_threaded ? nullptr : list) {
+    if (list_ != nullptr) pthread_mutex_lock(&list_->listLock);
+  }
+  ~ListGuard() {
+    if (list_ != nullptr) pthread_mutex_unlock(&list_->listLock);
+  }
   ListGuard(const ListGuard&) = delete;
   ListGuard& operator=(const ListGuard&) = delete;
 
@@ -99,8 +108,9 @@ extern "C" int list_clear(CList* list) {
 extern "C" int list_append(CList* list, void* data) {
   if (!Usable(list)) return -1;
   ListGuard guard(list);
-  auto* node = static_cast<CListNode*>(calloc(1, sizeof(CListNode)));
+  auto* node = static_cast<CListNode*>(malloc(sizeof(CListNode)));
   if (node == nullptr) return -1;
+  *node = CListNode{};
   node->data = data;
   node->prev = list->tail;
   if (list->tail != nullptr) {

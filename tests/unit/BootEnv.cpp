@@ -130,6 +130,28 @@ TEST(BootEnvCrc, StandardCrc32OfTheDataArea) {
   EXPECT_NE(be::DataCrc(img.data()), Le32(img));
 }
 
+// The CRC skips the zero tail of the data area and carries the register over
+// it arithmetically: wherever the last non-zero byte lies (none, the first,
+// either side of a 4 KiB step of the tail scan, the very last), and for an
+// erased or a dense area, it must equal the byte-by-byte CRC.
+TEST(BootEnvCrc, ZeroTailCarriedOverEqualsTheFullCrc) {
+  const size_t last = be::kDataSize - 1;
+  const size_t ends[] = {0, 1, 2, 300, 4095, 4096, 4097, last - 4096, last - 4095, last - 1, last};
+  for (size_t end : ends) {
+    Image img(be::kImageSize, 0);
+    for (size_t i = 0; i <= end; i += 97) img[be::kDataOffset + i] = static_cast<uint8_t>(i * 7 + 1);
+    img[be::kDataOffset + end] = 0x5A;
+    EXPECT_EQ(be::DataCrc(img.data()), RefCrc32(img.data() + be::kDataOffset, be::kDataSize)) << "end " << end;
+  }
+  Image zero(be::kImageSize, 0);
+  EXPECT_EQ(be::DataCrc(zero.data()), RefCrc32(zero.data() + be::kDataOffset, be::kDataSize));
+  Image erased(be::kImageSize, 0xFF);
+  EXPECT_EQ(be::DataCrc(erased.data()), RefCrc32(erased.data() + be::kDataOffset, be::kDataSize));
+  Image dense(be::kImageSize);
+  for (size_t i = 0; i < dense.size(); ++i) dense[i] = static_cast<uint8_t>(i * 131 + (i >> 8));
+  EXPECT_EQ(be::DataCrc(dense.data()), RefCrc32(dense.data() + be::kDataOffset, be::kDataSize));
+}
+
 TEST(BootEnvChoice, NewerValidCopyWinsAndCounterWraps) {
   struct Case {
     bool v1;

@@ -158,6 +158,33 @@ TEST_F(OrvexMemTest, FreeUnlinksHeadMiddleAndTail) {
   EXPECT_EQ(Blocks(List(0).out), (std::vector<std::string>{"F|G|9|4"}));
 }
 
+// Thousands of live blocks (the lookup table grows several times), freed in
+// an order unlike their allocation (every third first, then from the end):
+// every live block is found, an address inside a block or of a freed one is
+// reported and changes nothing, and the listing keeps allocation order.
+TEST_F(OrvexMemTest, ManyBlocksFreedOutOfOrderAreEachFoundOnce) {
+  constexpr int kCount = 3000;
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < kCount; ++i) {
+    blocks.push_back(static_cast<unsigned char*>(OrvexMem_Malloc(8 + i % 5, "F", "many", i)));
+    ASSERT_NE(blocks.back(), nullptr);
+  }
+  for (int i = 0; i < kCount; i += 3) ASSERT_EQ(OrvexMem_Free(blocks[i]), 0) << i;
+  CaptureStderr();
+  EXPECT_EQ(OrvexMem_Free(blocks[0]), -1);      // freed already
+  EXPECT_EQ(OrvexMem_Free(blocks[1] + 1), -1);  // inside a live block
+  EXPECT_NE(GetCapturedStderr().find("Not Found"), std::string::npos);
+  const std::vector<std::string> listed = Blocks(List(0).out);
+  ASSERT_EQ(listed.size(), static_cast<size_t>(kCount - (kCount + 2) / 3));
+  EXPECT_EQ(listed.front(), "F|many|1|9");
+  EXPECT_EQ(listed.back(), "F|many|2999|12");
+  for (int i = kCount - 1; i >= 0; --i) {
+    if (i % 3 == 0) continue;
+    ASSERT_EQ(OrvexMem_Free(blocks[i]), 0) << i;
+  }
+  EXPECT_TRUE(Blocks(List(0).out).empty());
+}
+
 TEST_F(OrvexMemTest, SecondFreeOfSameAddressReportsNotFound) {
   void* p = OrvexMem_Malloc(4, "F", "G", 1);
   void* keep = OrvexMem_Malloc(4, "F", "keep", 2);
