@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -275,6 +276,44 @@ TEST_F(ConfigSave, CopiesAreWrittenForTheOwnerAlone) {
   EXPECT_EQ(mode(CONFIG_MAIN_FILE), 0600);
   EXPECT_EQ(mode(CONFIG_BACKUP_FILE), 0600);
   EXPECT_EQ(Boot(), kA);
+}
+
+// Whatever stands at a copy's temporary name (a link to another file, a file
+// of another user) is never written through: the link's target keeps its
+// content, and the copies come out root's, 0600, with the saved values.
+TEST_F(ConfigSave, PlantedTemporaryFilesAreNeverWrittenThrough) {
+  const std::string victim = "/tmp/victim";
+  struct Plant {
+    const char* what;
+    std::function<bool(const std::string&)> plant;
+  };
+  const Plant plants[] = {
+      {"link", [&](const std::string& at) { return symlink(victim.c_str(), at.c_str()) == 0; }},
+      {"other user's file",
+       [](const std::string& at) {
+         return orvex::test::WriteFile(at, "planted") && chown(at.c_str(), 65534, 65534) == 0 &&
+                chmod(at.c_str(), 0666) == 0;
+       }},
+  };
+  for (const Plant& p : plants) {
+    SCOPED_TRACE(p.what);
+    ASSERT_TRUE(orvex::test::WriteFile(victim, "victim"));
+    for (const char* f : {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE}) {
+      const std::string tmp = std::string(f) + ".tmp";
+      unlink(tmp.c_str());
+      ASSERT_TRUE(p.plant(tmp));
+    }
+    ASSERT_EQ(Save(kA), 0);
+    EXPECT_EQ(ReadFile(victim.c_str()), "victim");
+    for (const char* f : {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE}) {
+      struct stat st {};
+      ASSERT_EQ(lstat(f, &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_uid == 0 && (st.st_mode & 07777) == 0600) << f << std::oct
+                                                                                          << " " << st.st_mode;
+    }
+    EXPECT_EQ(Boot(), kA);
+    Restore(Files{});
+  }
 }
 
 TEST_F(ConfigSave, CutAtEveryStepBootsTheOldOrTheNewConfiguration) {
