@@ -816,6 +816,9 @@ TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
   fflush(stderr);
   const pid_t reader = fork();
   if (reader == 0) {
+    // The writer's descriptor is not the reader's: kept open here, it would
+    // hold the writers' lock for the reader itself (and look like its wait).
+    close(writer);
     Restart();
     char* serial = nullptr;
     _exit(be::LoadReadOnly() == 0 && BootEnv_Get("ser_num", &serial) == 0 && serial != nullptr &&
