@@ -63,7 +63,7 @@ TEST(OrvexEnv, PrintNeverWritesAndTheFirstSetWritesDefaultsThenSaves) {
   // A change starts from the defaults, written to the second copy first.
   r = RunProgram({"orvexenv", "set", "hw_ver", "2.5"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("*** Using default environment"));
+  EXPECT_THAT(r.err, HasSubstr("*** Using default environment\n"));
   const std::string mtd3 = ReadFile("/dev/mtd3");
   EXPECT_TRUE(ValidCopy(mtd3));
   EXPECT_EQ(Flags(mtd3), 1);
@@ -114,6 +114,24 @@ TEST(OrvexEnv, PrintWithBothCopiesUnreadableFailsAndWritesNothing) {
   }
   EXPECT_EQ(ReadFile("/dev/mtd2"), corrupt);
   EXPECT_EQ(ReadFile("/dev/mtd3"), std::string(100, 'x'));
+}
+
+// The warning about an invalid copy is shown once per run of the tool, not
+// once per load of the store.
+TEST(OrvexEnv, InvalidCopyWarningOncePerRun) {
+  ASSERT_EQ(RunProgram({"orvexenv", "set", "ser_num", "SN1"}).status, 0);  // both copies valid
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd3", std::string(kImage, 'x')));  // the older copy damaged
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"orvexenv", "print", "ser_num"}, {"orvexenv", "set", "fw_idx", "1"}, {"orvexenv", "print", "fw_idx"}}) {
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string warning = "No Valid Environment Area Found.(/dev/mtd3)\n";
+    const size_t at = r.err.find(warning);
+    if (at != std::string::npos) {
+      EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST(OrvexEnv, FailedEraseFailsTheSetAndKeepsTheCurrentCopy) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "orvex/ShmFunc.h"
+
 // orvexcfg save: writes the current configuration to flash now.
 int CmdSave(const std::vector<std::string>& args, int lockTimeout);
 // orvexcfg export [FILE]: the configuration as INI text (secrets masked
@@ -11,3 +13,6 @@ int CmdSave(const std::vector<std::string>& args, int lockTimeout);
 int CmdExport(const std::vector<std::string>& args, bool privileged);
 // orvexcfg import FILE: every value checked, then applied as one batch.
 int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout);
+// Hands the open batch over to ControlCenter, waiting at most --wait
+// milliseconds for its answer (main.cpp).
+int HandOverBounded(ShmFuncRequestBlock* req);

@@ -4,8 +4,11 @@
 //   orvexenv set NAME [VALUE...]  set NAME (words joined by one blank) and save;
 //                                 without a value the variable is deleted
 // Exit status: 0 success, 1 failure, 2 usage error.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "orvex/BootEnv.h"
@@ -21,6 +24,74 @@ int Usage(FILE* out, int status) {
           "  set    set NAME to VALUE and save it to flash; no VALUE deletes NAME\n");
   return status;
 }
+
+// The store's messages pass through here on their way to standard error:
+// the lines "*** Using default environment" and "Read data fail" get the
+// newline the store leaves off, and a warning about an invalid copy (the store repeats it
+// on every load) is shown once per process.
+class StoreMessages {
+ public:
+  StoreMessages() {
+    fflush(stderr);
+    capture_ = tmpfile();
+    saved_ = capture_ != nullptr ? dup(STDERR_FILENO) : -1;
+    if (saved_ < 0 || dup2(fileno(capture_), STDERR_FILENO) < 0) Close();
+  }
+  ~StoreMessages() {
+    if (capture_ == nullptr) return;
+    fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    std::string text;
+    char buf[4096];
+    rewind(capture_);
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
+    Close();
+    fputs(Tidied(text).c_str(), stderr);
+  }
+  StoreMessages(const StoreMessages&) = delete;
+  StoreMessages& operator=(const StoreMessages&) = delete;
+
+  static std::string Tidied(const std::string& text) {
+    static const std::string kInvalid = "No Valid Environment Area Found.";
+    std::string out;
+    std::set<std::string> shown;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      end = end == std::string::npos ? text.size() : end + 1;
+      std::string line = text.substr(pos, end - pos);
+      pos = end;
+      // Lines the store ends without a newline run into whatever follows
+      // them: split them off.
+      for (bool split = true; split;) {
+        split = false;
+        for (const std::string& unended : {std::string("*** Using default environment"), std::string("Read data fail")}) {
+          const size_t at = line.find(unended);
+          if (at == std::string::npos) continue;
+          const size_t after = at + unended.size();
+          if (after < line.size() && line[after] == '\n') continue;
+          out += line.substr(0, after) + "\n";
+          line.erase(0, after);
+          split = true;
+        }
+      }
+      if (line.compare(0, kInvalid.size(), kInvalid) == 0 && !shown.insert(line).second) continue;
+      out += line;
+    }
+    return out;
+  }
+
+ private:
+  void Close() {
+    if (saved_ >= 0) close(saved_);
+    if (capture_ != nullptr) fclose(capture_);
+    saved_ = -1;
+    capture_ = nullptr;
+  }
+  FILE* capture_ = nullptr;
+  int saved_ = -1;
+};
 
 // For a change: the first access loads the store; when neither flash copy
 // was valid the defaults have just been written, and the change is made on
@@ -74,8 +145,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return Usage(stderr, 2);
   const std::string cmd = argv[1];
   if (cmd == "-h" || cmd == "--help" || cmd == "help") return Usage(stdout, 0);
-  if (cmd == "print") return Print(argc - 2, argv + 2);
-  if (cmd == "set") return Set(argc - 2, argv + 2);
+  if (cmd == "print") {
+    StoreMessages messages;
+    return Print(argc - 2, argv + 2);
+  }
+  if (cmd == "set") {
+    StoreMessages messages;
+    return Set(argc - 2, argv + 2);
+  }
   fprintf(stderr, "orvexenv: unknown command '%s'\n", cmd.c_str());
   return Usage(stderr, 2);
 }
