@@ -28,7 +28,11 @@ int Usage(FILE* out, int status) {
 // The store's messages pass through here on their way to standard error:
 // the lines "*** Using default environment" and "Read data fail" get the
 // newline the store leaves off, and a warning about an invalid copy (the store repeats it
-// on every load) is shown once per process.
+// on every load) is shown only when it matters: when the command failed or
+// no copy was valid. With one valid copy the environment is whole, and the
+// next save rewrites the damaged copy (saves go to the older copy), so a
+// warning on every run would only be noise, as the boot loader's own tools
+// keep quiet about it too.
 class StoreMessages {
  public:
   StoreMessages() {
@@ -37,8 +41,11 @@ class StoreMessages {
     saved_ = capture_ != nullptr ? dup(STDERR_FILENO) : -1;
     if (saved_ < 0 || dup2(fileno(capture_), STDERR_FILENO) < 0) Close();
   }
-  ~StoreMessages() {
-    if (capture_ == nullptr) return;
+  ~StoreMessages() { Finish(1); }
+  // Puts standard error back and shows the tidied messages; `status` is the
+  // command's exit status. Returns `status`.
+  int Finish(int status) {
+    if (capture_ == nullptr) return status;
     fflush(stderr);
     dup2(saved_, STDERR_FILENO);
     std::string text;
@@ -47,15 +54,18 @@ class StoreMessages {
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
     Close();
-    fputs(Tidied(text).c_str(), stderr);
+    fputs(Tidied(text, status != 0).c_str(), stderr);
+    return status;
   }
   StoreMessages(const StoreMessages&) = delete;
   StoreMessages& operator=(const StoreMessages&) = delete;
 
-  static std::string Tidied(const std::string& text) {
+  static std::string Tidied(const std::string& text, bool failed) {
+    static const std::string kFallback = "*** Using default environment";
     static const std::string kInvalid = "No Valid Environment Area Found.";
     std::string out;
     std::set<std::string> shown;
+    const bool keepInvalid = failed || text.find(kFallback) != std::string::npos;
     size_t pos = 0;
     while (pos < text.size()) {
       size_t end = text.find('\n', pos);
@@ -66,7 +76,7 @@ class StoreMessages {
       // them: split them off.
       for (bool split = true; split;) {
         split = false;
-        for (const std::string& unended : {std::string("*** Using default environment"), std::string("Read data fail")}) {
+        for (const std::string& unended : {kFallback, std::string("Read data fail")}) {
           const size_t at = line.find(unended);
           if (at == std::string::npos) continue;
           const size_t after = at + unended.size();
@@ -76,7 +86,7 @@ class StoreMessages {
           split = true;
         }
       }
-      if (line.compare(0, kInvalid.size(), kInvalid) == 0 && !shown.insert(line).second) continue;
+      if (line.compare(0, kInvalid.size(), kInvalid) == 0 && (!keepInvalid || !shown.insert(line).second)) continue;
       out += line;
     }
     return out;
@@ -147,11 +157,11 @@ int main(int argc, char** argv) {
   if (cmd == "-h" || cmd == "--help" || cmd == "help") return Usage(stdout, 0);
   if (cmd == "print") {
     StoreMessages messages;
-    return Print(argc - 2, argv + 2);
+    return messages.Finish(Print(argc - 2, argv + 2));
   }
   if (cmd == "set") {
     StoreMessages messages;
-    return Set(argc - 2, argv + 2);
+    return messages.Finish(Set(argc - 2, argv + 2));
   }
   fprintf(stderr, "orvexenv: unknown command '%s'\n", cmd.c_str());
   return Usage(stderr, 2);
