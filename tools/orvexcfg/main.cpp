@@ -2,7 +2,7 @@
 //
 //   orvexcfg [OPTIONS] get SECTION.ITEM
 //   orvexcfg [OPTIONS] set SECTION.ITEM=VALUE [SECTION.ITEM=VALUE ...]
-//   orvexcfg [OPTIONS] show [SECTION | --all]
+//   orvexcfg [OPTIONS] show [SECTION | SECTION.ITEM | --all]
 //   orvexcfg [OPTIONS] default SECTION[.ITEM]
 //   orvexcfg [OPTIONS] type SECTION.ITEM
 //   orvexcfg [OPTIONS] dump
@@ -72,7 +72,15 @@ const char kUsage[] =
     "                                   configuration lock (and, for save, the\n"
     "                                   savers' lock; default 3000; 0 waits\n"
     "                                   without limit)\n"
+    "  -w, --wait MS                    wait at most MS milliseconds for ControlCenter\n"
+    "                                   to apply a change (set, default, import,\n"
+    "                                   media; default 10000; 0 waits without\n"
+    "                                   limit); when the time runs out the lock is\n"
+    "                                   given back and the exit status is 1, but\n"
+    "                                   ControlCenter may still apply the change\n"
     "  -h, --help                       show this help\n"
+    "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
+    "start with '-' (write ./-NAME).\n"
     "\n"
     "Values of password items are shown as \"***\".\n"
     "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
@@ -177,36 +185,37 @@ extern "C" void OnWaitTimer(int) {
 
 }  // namespace
 
-// Hands the open batch over to ControlCenter (ShmFunc_startProcessEx), waiting
-// at most --wait milliseconds for its answer (0: without limit).
+BoundedWait::BoundedWait() {
+  if (g_waitMs <= 0) return;
+  snprintf(g_waitNotice, sizeof g_waitNotice,
+           "orvexcfg: waiting for ControlCenter to apply the change (at most %d ms, see --wait)\n", g_waitMs);
+  snprintf(g_waitGiveUp, sizeof g_waitGiveUp,
+           "orvexcfg: ControlCenter did not answer within %d ms; gave up waiting and released the "
+           "configuration lock, but ControlCenter may still apply the change later\n",
+           g_waitMs);
+  g_waitStep = 0;
+  g_waitRestMs = g_waitMs > kNoticeMs ? g_waitMs - kNoticeMs : 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnWaitTimer;
+  sigfillset(&sa.sa_mask);
+  sigevent ev{};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = SIGRTMIN;
+  if (sigaction(SIGRTMIN, &sa, nullptr) == 0 && timer_create(CLOCK_MONOTONIC, &ev, &g_waitTimer) == 0) {
+    armed_ = true;
+    ArmWaitTimer(g_waitMs > kNoticeMs ? kNoticeMs : g_waitMs);
+  }
+}
+
+BoundedWait::~BoundedWait() {
+  if (!armed_) return;
+  ArmWaitTimer(0);  // disarms
+  timer_delete(g_waitTimer);
+}
+
 int HandOverBounded(ShmFuncRequestBlock* req) {
-  bool armed = false;
-  if (g_waitMs > 0) {
-    snprintf(g_waitNotice, sizeof g_waitNotice,
-             "orvexcfg: waiting for ControlCenter to apply the change (at most %d ms, see --wait)\n", g_waitMs);
-    snprintf(g_waitGiveUp, sizeof g_waitGiveUp,
-             "orvexcfg: ControlCenter did not answer within %d ms; gave up waiting and released the "
-             "configuration lock, but ControlCenter may still apply the change later\n",
-             g_waitMs);
-    g_waitStep = 0;
-    g_waitRestMs = g_waitMs > kNoticeMs ? g_waitMs - kNoticeMs : 0;
-    struct sigaction sa {};
-    sa.sa_handler = OnWaitTimer;
-    sigfillset(&sa.sa_mask);
-    sigevent ev{};
-    ev.sigev_notify = SIGEV_SIGNAL;
-    ev.sigev_signo = SIGRTMIN;
-    if (sigaction(SIGRTMIN, &sa, nullptr) == 0 && timer_create(CLOCK_MONOTONIC, &ev, &g_waitTimer) == 0) {
-      armed = true;
-      ArmWaitTimer(g_waitMs > kNoticeMs ? kNoticeMs : g_waitMs);
-    }
-  }
-  const int rc = ShmFunc_startProcessEx(req);
-  if (armed) {
-    ArmWaitTimer(0);  // disarms
-    timer_delete(g_waitTimer);
-  }
-  return rc;
+  BoundedWait wait;
+  return ShmFunc_startProcessEx(req);
 }
 
 namespace {
