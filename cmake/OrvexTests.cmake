@@ -71,6 +71,12 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
     set_tests_properties(shell_scripts_stdout PROPERTIES TIMEOUT 600)
   endif()
   add_test(NAME shell_exports COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/exports.sh $<TARGET_FILE:orvex>)
+  # An install under another prefix than the configured one, used through pkg-config.
+  add_test(NAME shell_install_prefix
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/install_prefix.sh ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_PREFIX})
+  set_tests_properties(shell_install_prefix PROPERTIES TIMEOUT 300)
+  # Each public header alone in strict C99, strict C11 and C++17.
+  add_test(NAME shell_headers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/headers.sh ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
   # A bounded soak run: clients, boot environment writers and ControlCenter
   # killed at random for 20 s (sim/soak runs it for longer).
   add_test(NAME soak_bounded COMMAND ${CMAKE_SOURCE_DIR}/sim/soak --build ${CMAKE_BINARY_DIR} --seconds 20)

@@ -1,6 +1,7 @@
 /* System V message queue wrappers. Sizes exclude the leading `long` type word. */
 #ifndef ORVEX_MESSAGEQUEUE_H
 #define ORVEX_MESSAGEQUEUE_H
+#include <sys/ipc.h> /* key_t, also in strict ISO C modes */
 #include <sys/types.h>
 #include "orvex/OrvexApi.h"
 ORVEX_API_BEGIN

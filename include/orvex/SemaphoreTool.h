@@ -1,6 +1,7 @@
 /* System V semaphore wrappers. */
 #ifndef ORVEX_SEMAPHORETOOL_H
 #define ORVEX_SEMAPHORETOOL_H
+#include <sys/ipc.h> /* key_t, also in strict ISO C modes */
 #include <sys/types.h>
 #include "orvex/OrvexApi.h"
 ORVEX_API_BEGIN

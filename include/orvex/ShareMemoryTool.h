@@ -1,6 +1,7 @@
 /* System V shared-memory wrappers. */
 #ifndef ORVEX_SHAREMEMORYTOOL_H
 #define ORVEX_SHAREMEMORYTOOL_H
+#include <sys/ipc.h> /* key_t, also in strict ISO C modes */
 #include <sys/types.h>
 #include "orvex/OrvexApi.h"
 ORVEX_API_BEGIN

@@ -127,6 +127,17 @@ SysLogConfig* SysLogLib_GetConfig(SysLogConfig* copy, int alreadyLocked);
  * failed commit) is left in `itemName`. */
 int SysLogLib_SetConfig(const SysLogConfig* config, char* itemName, int alreadyLocked);
 
+/* The C library names struct tm's offset from UTC tm_gmtoff only when its
+ * extensions are on; in strict ISO C modes the field is __tm_gmtoff. */
+#if defined(__GLIBC__) && !defined(__USE_MISC)
+#define SYSLOG_TM_GMTOFF __tm_gmtoff
+#elif !defined(__GLIBC__) && defined(__STRICT_ANSI__) && !defined(_GNU_SOURCE) && !defined(_BSD_SOURCE) && \
+    !defined(_DEFAULT_SOURCE)
+#define SYSLOG_TM_GMTOFF __tm_gmtoff
+#else
+#define SYSLOG_TM_GMTOFF tm_gmtoff
+#endif
+
 /* Fills a SysLogTime from a `struct tm` of this process (zone slot 0). */
 static inline void SysLogLib_TimeFromTm(const struct tm* in, SysLogTime* out) {
   memset(out, 0, sizeof *out);
@@ -139,7 +150,7 @@ static inline void SysLogLib_TimeFromTm(const struct tm* in, SysLogTime* out) {
   out->tm_wday = in->tm_wday;
   out->tm_yday = in->tm_yday;
   out->tm_isdst = in->tm_isdst;
-  out->tm_gmtoff = (int32_t)in->tm_gmtoff;
+  out->tm_gmtoff = (int32_t)in->SYSLOG_TM_GMTOFF;
 }
 
 #ifdef __cplusplus

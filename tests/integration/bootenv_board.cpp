@@ -63,7 +63,7 @@ TEST(OrvexEnv, PrintNeverWritesAndTheFirstSetWritesDefaultsThenSaves) {
   // A change starts from the defaults, written to the second copy first.
   r = RunProgram({"orvexenv", "set", "hw_ver", "2.5"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("*** Using default environment"));
+  EXPECT_THAT(r.err, HasSubstr("*** Using default environment\n"));
   const std::string mtd3 = ReadFile("/dev/mtd3");
   EXPECT_TRUE(ValidCopy(mtd3));
   EXPECT_EQ(Flags(mtd3), 1);
@@ -114,6 +114,35 @@ TEST(OrvexEnv, PrintWithBothCopiesUnreadableFailsAndWritesNothing) {
   }
   EXPECT_EQ(ReadFile("/dev/mtd2"), corrupt);
   EXPECT_EQ(ReadFile("/dev/mtd3"), std::string(100, 'x'));
+}
+
+// With one valid copy the environment is whole and the next save rewrites
+// the damaged copy: no run warns about it. With no valid copy each warning
+// shows once.
+TEST(OrvexEnv, InvalidCopyWarningOnlyWhenItMatters) {
+  ASSERT_EQ(RunProgram({"orvexenv", "set", "ser_num", "SN1"}).status, 0);  // both copies valid
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd3", std::string(kImage, 'x')));  // the older copy damaged
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"orvexenv", "print", "ser_num"}, {"orvexenv", "set", "fw_idx", "1"}, {"orvexenv", "print", "fw_idx"}}) {
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(ValidCopy(ReadFile("/dev/mtd3")));  // the save rewrote the damaged copy
+
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd2", std::string(kImage, 'x')));
+  ASSERT_TRUE(orvex::test::WriteFile("/dev/mtd3", std::string(kImage, 'x')));
+  const auto r = RunProgram({"orvexenv", "set", "ser_num", "SN2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* warning : {"No Valid Environment Area Found.(/dev/mtd2)\n", "No Valid Environment Area Found.(/dev/mtd3)\n"}) {
+    const size_t at = r.err.find(warning);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    if (at != std::string::npos) {
+      EXPECT_EQ(r.err.find(warning, at + 1), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_THAT(r.err, HasSubstr("*** Using default environment\n"));
 }
 
 TEST(OrvexEnv, FailedEraseFailsTheSetAndKeepsTheCurrentCopy) {

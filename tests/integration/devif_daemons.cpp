@@ -262,6 +262,28 @@ TEST(DaemonMessages, OrvexifSendsByHand) {
   EXPECT_EQ(WaitLines(kStreamerMessages, 2),
             (std::vector<std::string>{"host=encoder2 command=start size=0", "host=encoder3 command=stop size=0"}));
 
+  // The sender's trace of its arguments shows only with -v.
+  EXPECT_EQ(r.out.find("i=0 [VadadoVa]"), std::string::npos) << r.out;
+  r = orvex::test::RunProgram({"orvexif", "-v", "send", "streamer", "VadadoVa -C 1 -s 3 -S 0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("i=0 [VadadoVa]\n"), std::string::npos) << r.out;
+
+  // A line that the sender takes without sending anything is an error.
+  const struct {
+    const char* target;
+    const char* line;
+  } nothingSent[] = {{"streamer", "Bogus -x 1"}, {"audio", "help"}, {"streamer", "VadadoVa"}};
+  for (const auto& c : nothingSent) {
+    r = orvex::test::RunProgram({"orvexif", "send", c.target, c.line});
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_NE(r.err.find("orvexif: nothing was sent"), std::string::npos) << r.err;
+  }
+
+  r = orvex::test::RunProgram({"orvexif", "--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("usage: orvexif"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"orvexif"},
                                               {"orvexif", "send", "video", "VadadoVa -S 1"},
                                               {"orvexif", "get", "streamer", "x"}})

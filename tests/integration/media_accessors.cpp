@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 #include <sys/msg.h>
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "orvex/IFAVServer.h"
 #include "orvex/ImageSettingLib.h"
 #include "orvex/ProfilesLib.h"
 #include "orvex/ResourceManagerLib.h"
+#include "orvex/ShmFunc.h"
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VideoEncoderLib.h"
 #include "support/BoundInterface.h"
@@ -51,6 +54,22 @@ std::string Current(const char* section, const char* item) {
 void Orvexcfg(std::vector<std::string> args) {
   args.insert(args.begin(), "orvexcfg");
   const auto r = RunProgram(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// Another process changes items as the daemons do, status and fixed items
+// included (the tool refuses those: they are never saved): one privileged
+// batch handed over to ControlCenter.
+void SetElsewhere(const std::vector<std::array<std::string, 3>>& assignments) {
+  const auto r = RunChild([&assignments]() {
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0 || ShmFunc_lockConfigSettingEx(10000) < 0) return 1;
+    int rc = 0;
+    for (const auto& a : assignments)
+      if (rc == 0) rc = ShmFunc_setConfigValue(a[0].c_str(), a[1].c_str(), a[2].c_str(), SHMFUNC_MODE_PRIVILEGED);
+    const int commit = ShmFunc_startProcess();
+    ShmFunc_endConfigShareMemory();
+    return rc == 0 && commit >= 0 ? 0 : 2;
+  });
   ASSERT_EQ(r.status, 0) << r.err;
 }
 
@@ -114,7 +133,7 @@ TEST_F(MediaAccessors, RecordReadsEveryItemOfTheSection) {
 
 TEST_F(MediaAccessors, CacheShowsAChangeMadeByAnotherProcess) {
   EXPECT_STREQ(Encoder(1).name, "VideoEncoder01");
-  Orvexcfg({"--privileged", "set", "videoencoder01.name=Entrance", "videoencoder01.flag=0"});
+  SetElsewhere({{"videoencoder01", "name", "Entrance"}, {"videoencoder01", "flag", "0"}});
   const VideoEncoderRecord r = Encoder(1);
   EXPECT_STREQ(r.name, "Entrance");
   EXPECT_EQ(VideoEncoderLib_GetEnabledConfigById(1, nullptr), nullptr);
@@ -235,8 +254,7 @@ TEST_F(MediaAccessors, ResolutionFollowsTheModulationOfTheProfilesSource) {
       {"0", "1", 1280, 720},   // automatic: the detected NTSC
   };
   for (const Case& c : cases) {
-    Orvexcfg({"--privileged", "set", std::string("videosource01.modulation=") + c.modulation,
-              std::string("videosource01.actualmodulation=") + c.actual});
+    SetElsewhere({{"videosource01", "modulation", c.modulation}, {"videosource01", "actualmodulation", c.actual}});
     const VideoEncoderRecord r = Encoder(1);
     EXPECT_EQ(r.resolutionIdx, 1);
     EXPECT_EQ(r.width, c.width) << c.modulation << "/" << c.actual;

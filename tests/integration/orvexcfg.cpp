@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -157,9 +158,84 @@ TEST_F(OrvexCfg, NotWritableItemNeedsPrivilegedMode) {
   EXPECT_NE(r.err.find("orvexcfg: status.uptime: " + ErrorText(-13)), std::string::npos) << r.err;
   EXPECT_EQ(Get("network.mtu"), "1500");
   EXPECT_EQ(ReadFile(kRequests), "");
-  const auto p = Cfg({"--privileged", "set", "status.uptime=5"});
-  EXPECT_EQ(p.status, 0) << p.err;
-  EXPECT_EQ(Get("status.uptime"), "5");
+  // A status item is never saved: even a privileged change of it is refused.
+  const auto p = Cfg({"--privileged", "set", "network.mtu=1200", "status.uptime=5"});
+  EXPECT_EQ(p.status, 1);
+  EXPECT_NE(p.err.find("orvexcfg: status.uptime: a status item is never saved"), std::string::npos) << p.err;
+  EXPECT_EQ(Get("status.uptime"), "0");
+  EXPECT_EQ(Get("network.mtu"), "1500");
+  EXPECT_EQ(ReadFile(kRequests), "");
+}
+
+TEST_F(OrvexCfg, ShowOfOneItem) {
+  const struct {
+    const char* name;
+    int status;
+    const char* out;
+  } cases[] = {
+      {"network.hostname", 0, "network.hostname=camera\n"},
+      {"account.adminpass", 0, "account.adminpass=***\n"},
+      {"status.uptime", 0, "status.uptime=0\n"},
+      {"network.nosuch", 1, ""},
+      {"nosuch.mtu", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = Cfg({"show", c.name});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (c.status != 0) {
+      EXPECT_NE(r.err.find(ErrorText(-10)), std::string::npos) << r.err;
+    }
+  }
+}
+
+// Options count wherever they stand; a mistyped option never becomes a file.
+TEST_F(OrvexCfg, OptionsAnywhereAndNoFileNamedLikeAnOption) {
+  ASSERT_EQ(system("rm -rf /tmp/exports && mkdir /tmp/exports"), 0);
+  ASSERT_EQ(chdir("/tmp/exports"), 0);
+  const std::string secret = "adminpass=Adm1nSecret";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* file;  // the file written, or null for standard output
+    bool secrets;
+  } cases[] = {
+      {{"export", "-p"}, 0, nullptr, true},
+      {{"export", "--privileged"}, 0, nullptr, true},
+      {{"export", "a.ini", "-p"}, 0, "a.ini", true},
+      {{"export", "--privileged", "b.ini"}, 0, "b.ini", true},
+      {{"-p", "export", "c.ini"}, 0, "c.ini", true},
+      {{"export", "d.ini"}, 0, "d.ini", false},
+      {{"export", "--", "-p"}, 2, nullptr, false},
+      {{"export", "-x"}, 2, nullptr, false},
+      {{"export", "--bogus"}, 2, nullptr, false},
+      {{"export", "-"}, 2, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const auto r = Cfg(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::string text = c.file != nullptr ? ReadFile(std::string("/tmp/exports/") + c.file) : r.out;
+    if (c.status == 0) {
+      EXPECT_NE(text.find("[network]\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find(secret) != std::string::npos, c.secrets) << text;
+    }
+  }
+  // Only the named files were written.
+  const auto files = RunProgram({"ls", "-A", "/tmp/exports"});
+  EXPECT_EQ(files.out, "a.ini\nb.ini\nc.ini\nd.ini\n");
+  // Standard output also reaches a pipe in full.
+  const auto direct = Cfg({"export"});
+  const auto piped = RunProgram({"sh", "-c", "orvexcfg export | cat"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, direct.out);
+  EXPECT_NE(direct.out.find("[network]\n"), std::string::npos);
+  // Options after the command's arguments, for reading commands too.
+  EXPECT_EQ(Cfg({"get", "network.mtu", "-t", "100"}).out, "1500\n");
+  ASSERT_EQ(chdir("/"), 0);
 }
 
 TEST_F(OrvexCfg, ShowMarksPendingChangesAndBusyLockFailsSet) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
@@ -83,7 +84,8 @@ TEST_F(OrvexcfgLocks, EndedBySignalWhileWaitingForControlCenterLeavesNoLockAndTh
     const pid_t tool = fork();
     if (tool == 0) {
       dup2(fileno(err), STDERR_FILENO);
-      execlp("orvexcfg", "orvexcfg", "set", "network.mtu=1280", static_cast<char*>(nullptr));
+      // --wait 0: the wait is ended by the signal alone, however slow the machine.
+      execlp("orvexcfg", "orvexcfg", "--wait", "0", "set", "network.mtu=1280", static_cast<char*>(nullptr));
       _exit(127);
     }
     // The request is on the queue: the tool holds the lock and waits for
@@ -107,6 +109,39 @@ TEST_F(OrvexcfgLocks, EndedBySignalWhileWaitingForControlCenterLeavesNoLockAndTh
     ShmFunc_clearChangeMarks();  // served, as ControlCenter would (applying nothing)
   }
   EXPECT_STREQ(ShmFunc_getConfigValue("network", "mtu", 0, nullptr), "1500");
+}
+
+// A ControlCenter that is alive but never answers: the tool says once what
+// it waits for, gives up after --wait with exit 1 and gives the lock back;
+// the request stays queued (ControlCenter may still apply it).
+TEST_F(OrvexcfgLocks, SilentControlCenterEndsTheWaitAfterWaitMs) {
+  const struct {
+    std::vector<std::string> argv;
+    bool notice;  // the wait outlasts the one-second notice
+  } cases[] = {
+      {{"orvexcfg", "--wait", "1500", "set", "network.mtu=1280"}, true},
+      {{"orvexcfg", "set", "network.hostname=quiet", "-w", "300"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argv[1]);
+    const auto r = RunProgramGuarded(c.argv);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string notice = "orvexcfg: waiting for ControlCenter to apply the change";
+    const size_t at = r.err.find(notice);
+    if (c.notice) {
+      EXPECT_NE(at, std::string::npos) << r.err;
+      if (at != std::string::npos) {
+        EXPECT_EQ(r.err.find(notice, at + 1), std::string::npos) << r.err;  // once
+      }
+    }
+    EXPECT_NE(r.err.find("ControlCenter did not answer within"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("may still apply the change later"), std::string::npos) << r.err;
+    EXPECT_EQ(SemValue(configLock_), 1);  // the lock was given back
+    EXPECT_EQ(Requests(), 1);             // the request stays for ControlCenter
+    EXPECT_TRUE(TakeRequest());
+    ShmFunc_clearChangeMarks();
+  }
+  EXPECT_EQ(RunProgram({"orvexcfg", "--wait", "x", "set", "network.mtu=1280"}).status, 2);
 }
 
 TEST_F(OrvexcfgLocks, DefaultFailsWhileTheLockIsBusy) {

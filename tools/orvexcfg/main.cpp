@@ -2,7 +2,7 @@
 //
 //   orvexcfg [OPTIONS] get SECTION.ITEM
 //   orvexcfg [OPTIONS] set SECTION.ITEM=VALUE [SECTION.ITEM=VALUE ...]
-//   orvexcfg [OPTIONS] show [SECTION | --all]
+//   orvexcfg [OPTIONS] show [SECTION | SECTION.ITEM | --all]
 //   orvexcfg [OPTIONS] default SECTION[.ITEM]
 //   orvexcfg [OPTIONS] type SECTION.ITEM
 //   orvexcfg [OPTIONS] dump
@@ -16,11 +16,12 @@
 // items are shown as "***". Exit status: 0 success, 1 refused or failed,
 // 2 usage, 128+N when ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT),
 // after giving back every lock the tool held.
-#include <getopt.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,6 +53,7 @@ const char kUsage[] =
     "  set SECTION.ITEM=VALUE ...       change items in one batch, applied by ControlCenter\n"
     "  show                             list the sections with their item counts\n"
     "  show SECTION | --all             list SECTION.ITEM=VALUE lines of one or every section;\n"
+    "  show SECTION.ITEM                the line of that one item\n"
     "                                   pending changes are marked \"(pending: VALUE)\"\n"
     "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
     "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
@@ -70,7 +72,15 @@ const char kUsage[] =
     "                                   configuration lock (and, for save, the\n"
     "                                   savers' lock; default 3000; 0 waits\n"
     "                                   without limit)\n"
+    "  -w, --wait MS                    wait at most MS milliseconds for ControlCenter\n"
+    "                                   to apply a change (set, default, import,\n"
+    "                                   media; default 10000; 0 waits without\n"
+    "                                   limit); when the time runs out the lock is\n"
+    "                                   given back and the exit status is 1, but\n"
+    "                                   ControlCenter may still apply the change\n"
     "  -h, --help                       show this help\n"
+    "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
+    "start with '-' (write ./-NAME).\n"
     "\n"
     "Values of password items are shown as \"***\".\n"
     "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
@@ -134,6 +144,81 @@ void EndOnTerminatingSignals() {
     sigaction(sig, &sa, nullptr);
   }
 }
+
+// ---- a bounded wait for ControlCenter ------------------------------------
+//
+// The library's hand-over waits for ControlCenter's answer as long as
+// ControlCenter is registered. The tool bounds that wait (--wait): after a
+// second without an answer it says once what it waits for, and when the time
+// runs out it abandons the wait the way a signal ends the tool: every lock
+// given back, exit 1. The request stays queued, so ControlCenter may still
+// apply the change later. A timer signal drives both steps; the handler only
+// writes, arms the timer and releases locks (async-signal-safe).
+
+constexpr int kDefaultWaitMs = 10000;
+constexpr int kNoticeMs = 1000;
+int g_waitMs = kDefaultWaitMs;
+timer_t g_waitTimer{};
+volatile sig_atomic_t g_waitStep = 0;  // 0 before the notice, 1 after it
+char g_waitNotice[128];
+char g_waitGiveUp[256];
+int g_waitRestMs = 0;
+
+void ArmWaitTimer(int ms) {
+  itimerspec spec{};
+  spec.it_value.tv_sec = ms / 1000;
+  spec.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  timer_settime(g_waitTimer, 0, &spec, nullptr);
+}
+
+extern "C" void OnWaitTimer(int) {
+  if (g_waitStep == 0 && g_waitRestMs > 0) {
+    g_waitStep = 1;
+    WriteStderr(g_waitNotice);
+    ArmWaitTimer(g_waitRestMs);
+    return;
+  }
+  orvex::ReleaseHeldLocks();
+  WriteStderr(g_waitGiveUp);
+  _exit(kExitFailed);
+}
+
+}  // namespace
+
+BoundedWait::BoundedWait() {
+  if (g_waitMs <= 0) return;
+  snprintf(g_waitNotice, sizeof g_waitNotice,
+           "orvexcfg: waiting for ControlCenter to apply the change (at most %d ms, see --wait)\n", g_waitMs);
+  snprintf(g_waitGiveUp, sizeof g_waitGiveUp,
+           "orvexcfg: ControlCenter did not answer within %d ms; gave up waiting and released the "
+           "configuration lock, but ControlCenter may still apply the change later\n",
+           g_waitMs);
+  g_waitStep = 0;
+  g_waitRestMs = g_waitMs > kNoticeMs ? g_waitMs - kNoticeMs : 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnWaitTimer;
+  sigfillset(&sa.sa_mask);
+  sigevent ev{};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = SIGRTMIN;
+  if (sigaction(SIGRTMIN, &sa, nullptr) == 0 && timer_create(CLOCK_MONOTONIC, &ev, &g_waitTimer) == 0) {
+    armed_ = true;
+    ArmWaitTimer(g_waitMs > kNoticeMs ? kNoticeMs : g_waitMs);
+  }
+}
+
+BoundedWait::~BoundedWait() {
+  if (!armed_) return;
+  ArmWaitTimer(0);  // disarms
+  timer_delete(g_waitTimer);
+}
+
+int HandOverBounded(ShmFuncRequestBlock* req) {
+  BoundedWait wait;
+  return ShmFunc_startProcessEx(req);
+}
+
+namespace {
 
 int Usage(const char* problem) {
   if (problem != nullptr) fprintf(stderr, "orvexcfg: %s\n", problem);
@@ -230,8 +315,7 @@ size_t RecordCapacity() {
   return shm.size / sizeof(ConfigRecord);
 }
 
-void ShowRecord(const ConfigRecord& header, const ConfigRecord& item) {
-  const std::string section = Bounded(header.name, sizeof header.name);
+void ShowRecord(const std::string& section, const ConfigRecord& item) {
   const std::string name = Bounded(item.name, sizeof item.name);
   const bool secret = IsSecret(section.c_str(), name.c_str(), &item);
   const std::string value = secret ? kSecretText : Bounded(item.value, sizeof item.value);
@@ -246,13 +330,25 @@ void ShowRecord(const ConfigRecord& header, const ConfigRecord& item) {
 // "show": the sections with their item counts; "show SECTION": its items;
 // "show --all": every item of every section.
 int CmdShow(const std::vector<std::string>& args) {
-  if (args.size() > 1) return Usage("show takes at most one SECTION");
+  if (args.size() > 1) return Usage("show takes at most one SECTION or SECTION.ITEM");
   const bool all = !args.empty() && args[0] == "--all";
   const bool sectionsOnly = args.empty();
   Session s;
   if (!s.Open(false)) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
     return kExitFailed;
+  }
+  // "show SECTION.ITEM": that one item, as its line of "show SECTION".
+  Name one;
+  if (!all && !sectionsOnly && args[0].find('.') != std::string::npos) {
+    if (!ParseName(args[0], false, one)) return Usage("show needs SECTION or SECTION.ITEM");
+    const ConfigRecord* r = ShmFunc_getIniElement(one.section.c_str(), one.item.c_str());
+    if (r == nullptr) {
+      ReportError(Joined(one), SHMFUNC_ITEM_NOT_EXIST);
+      return kExitFailed;
+    }
+    ShowRecord(one.section, *r);
+    return kExitOk;
   }
   const ConfigRecord* records = ShmFunc_getConfigShareMemory();
   const size_t capacity = RecordCapacity();
@@ -274,7 +370,7 @@ int CmdShow(const std::vector<std::string>& args) {
       for (size_t i = header + 1; i < capacity; ++i) {
         const ConfigRecord& item = records[i];
         if (item.flags == 0 || (item.flags & CONFIG_FLAG_SECTION) != 0) break;
-        ShowRecord(h, item);
+        ShowRecord(Bounded(h.name, sizeof h.name), item);
       }
     }
     header = h.nextSection;
@@ -324,14 +420,20 @@ int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
     return kExitFailed;
   }
   // The interface skips items without the writable bit silently; say so
-  // instead of reporting a change that does not happen.
-  if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0) {
-    for (const auto& as : batch) {
-      const ConfigRecord* r = ShmFunc_getIniElement(as.name.section.c_str(), as.name.item.c_str());
-      if (r != nullptr && (r->access & CONFIG_ACCESS_WRITE) == 0) {
-        ReportError(Joined(as.name), SHMFUNC_READ_ONLY);
-        return kExitFailed;
-      }
+  // instead of reporting a change that does not happen. Status and fixed
+  // items are never saved to flash: even a privileged change of one would be
+  // lost at the next boot, so it is refused as well.
+  for (const auto& as : batch) {
+    const ConfigRecord* r = ShmFunc_getIniElement(as.name.section.c_str(), as.name.item.c_str());
+    if (r == nullptr) continue;  // the interface names the missing item
+    if ((mode & SHMFUNC_MODE_PRIVILEGED) == 0 && (r->access & CONFIG_ACCESS_WRITE) == 0) {
+      ReportError(Joined(as.name), SHMFUNC_READ_ONLY);
+      return kExitFailed;
+    }
+    if ((r->flags & (CONFIG_FLAG_STATUS | CONFIG_FLAG_FIXED)) != 0) {
+      fprintf(stderr, "orvexcfg: %s: a %s item is never saved, it cannot be set (nothing changed)\n",
+              Joined(as.name).c_str(), (r->flags & CONFIG_FLAG_STATUS) != 0 ? "status" : "fixed");
+      return kExitFailed;
     }
   }
   if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
@@ -350,7 +452,7 @@ int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
   }
   // The hand-over also ends a refused batch: it releases the lock and logs.
   ShmFuncRequestBlock req = Requester();
-  const int commit = ShmFunc_startProcessEx(&req);
+  const int commit = HandOverBounded(&req);
   if (!failedItem.empty()) {
     ReportError(failedItem, failure);
     return kExitFailed;
@@ -390,7 +492,7 @@ int CmdDefault(const std::vector<std::string>& args, int lockTimeout) {
     return kExitFailed;
   }
   ShmFuncRequestBlock req = Requester();
-  const int commit = ShmFunc_startProcessEx(&req);
+  const int commit = HandOverBounded(&req);
   if (commit < 0) {
     ReportError("Dependency", commit);
     PrintExtension(stderr, req);
@@ -439,40 +541,95 @@ int CmdDump(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// Reads a number of milliseconds for `option`; false when it is not one.
+bool ParseMs(const char* text, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < 0 || v > 3600000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
 int main(int argc, char** argv) {
-  static const option kOptions[] = {{"privileged", no_argument, nullptr, 'p'},
-                                     {"lock-timeout", required_argument, nullptr, 't'},
-                                     {"help", no_argument, nullptr, 'h'},
-                                     {nullptr, 0, nullptr, 0}};
   int mode = 0;
   int lockTimeout = 3000;
-  int c;
-  opterr = 0;
-  // '+': options end at the command, so values may start with '-'.
-  while ((c = getopt_long(argc, argv, "+pt:h", kOptions, nullptr)) != -1) {
-    switch (c) {
-      case 'p':
-        mode = SHMFUNC_MODE_PRIVILEGED;
-        break;
-      case 't': {
-        char* end = nullptr;
-        const long v = strtol(optarg, &end, 10);
-        if (end == optarg || *end != '\0' || v < 0 || v > 3600000) return Usage("bad --lock-timeout");
-        lockTimeout = static_cast<int>(v);
-        break;
-      }
-      case 'h':
-        fputs(kUsage, stdout);
-        return kExitOk;
-      default:
-        return Usage("unknown option");
+  int waitMs = kDefaultWaitMs;
+  // Options are taken wherever they stand (before or after the command and
+  // its arguments); "--" ends them. The command and its arguments keep their
+  // order. "--all" is an argument of show.
+  std::vector<std::string> words;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-' || a == "--all") {
+      words.push_back(a);
+      continue;
     }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // Long options take their value as "--opt=V" or as the next word; short
+    // ones as "-tV" or the next word; short flags may be grouped ("-ph").
+    std::string name;
+    std::string value;
+    bool hasValue = false;
+    if (a.compare(0, 2, "--") == 0) {
+      const size_t eq = a.find('=');
+      name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      if (eq != std::string::npos) {
+        value = a.substr(eq + 1);
+        hasValue = true;
+      }
+      if (name == "privileged") name = "p";
+      else if (name == "lock-timeout") name = "t";
+      else if (name == "wait") name = "w";
+      else if (name == "help") name = "h";
+      else return Usage(("unknown option: " + a).c_str());
+      if ((name == "p" || name == "h") && hasValue) return Usage(("option takes no value: " + a).c_str());
+    } else {
+      for (size_t k = 1; k < a.size(); ++k) {
+        const char f = a[k];
+        if (f == 'p') {
+          mode = SHMFUNC_MODE_PRIVILEGED;
+        } else if (f == 'h') {
+          fputs(kUsage, stdout);
+          return kExitOk;
+        } else if (f == 't' || f == 'w') {
+          name = std::string(1, f);
+          if (k + 1 < a.size()) {
+            value = a.substr(k + 1);
+            hasValue = true;
+          }
+          break;
+        } else {
+          return Usage(("unknown option: " + a).c_str());
+        }
+      }
+      if (name.empty()) continue;
+    }
+    if (name == "p") {
+      mode = SHMFUNC_MODE_PRIVILEGED;
+      continue;
+    }
+    if (name == "h") {
+      fputs(kUsage, stdout);
+      return kExitOk;
+    }
+    if (!hasValue) {
+      if (i + 1 >= argc) return Usage(("missing value for " + a).c_str());
+      value = argv[++i];
+    }
+    if (name == "t" && !ParseMs(value.c_str(), lockTimeout)) return Usage("bad --lock-timeout");
+    if (name == "w" && !ParseMs(value.c_str(), waitMs)) return Usage("bad --wait");
   }
-  if (optind >= argc) return Usage("no command");
-  const std::string cmd = argv[optind];
-  const std::vector<std::string> args(argv + optind + 1, argv + argc);
+  if (words.empty()) return Usage("no command");
+  const std::string cmd = words[0];
+  const std::vector<std::string> args(words.begin() + 1, words.end());
   g_changing = cmd == "set" || cmd == "default" || cmd == "import" || (cmd == "media" && args.size() > 2);
   EndOnTerminatingSignals();
+  g_waitMs = waitMs;
   if (cmd == "get") return CmdGet(args);
   if (cmd == "set") return CmdSet(args, mode, lockTimeout);
   if (cmd == "show") return CmdShow(args);

@@ -7,6 +7,7 @@
 // configuration interface through the dynamic binding, as the camera's
 // other processes do.
 #include "media.h"
+#include "store.h"
 
 
 #include <cerrno>
@@ -145,6 +146,8 @@ int CmdMedia(const std::vector<std::string>& args) {
     const std::string problem = Assign(a, record.data(), args[i]);
     if (!problem.empty()) return MediaUsage(problem.c_str());
   }
+  // The accessors hand the batch over to ControlCenter: bounded by --wait.
+  BoundedWait wait;
   if (area->osd) {
     const int ret = ImageSettingLib_SetConfigEx(reinterpret_cast<const OsdConfigRecord*>(record.data()), nullptr, 0);
     if (ret != IMAGESETTINGLIB_SUCCESS) {

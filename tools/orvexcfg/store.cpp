@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
@@ -102,6 +103,9 @@ int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
 
 int CmdExport(const std::vector<std::string>& args, bool privileged) {
   if (args.size() > 1) return Usage("export takes at most one FILE");
+  // A mistyped option must not become a file of that name.
+  if (!args.empty() && !args[0].empty() && args[0][0] == '-')
+    return Usage(("not a file name: " + args[0] + " (write ./" + args[0] + " for a file of that name)").c_str());
   if (!OpenForReading()) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
     return kExitFailed;
@@ -118,8 +122,20 @@ int CmdExport(const std::vector<std::string>& args, bool privileged) {
     return kExitFailed;
   }
   if (args.empty()) {
-    fwrite(text.data(), 1, text.size(), stdout);
-    return fflush(stdout) == 0 ? kExitOk : kExitFailed;
+    // Straight to the descriptor, every byte, also on a pipe or after a
+    // short write; a failed write is an error, not an empty success.
+    fflush(stdout);
+    size_t off = 0;
+    while (off < text.size()) {
+      const ssize_t n = write(STDOUT_FILENO, text.data() + off, text.size() - off);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        fprintf(stderr, "orvexcfg: cannot write the export to standard output: %s\n", strerror(errno));
+        return kExitFailed;
+      }
+      off += static_cast<size_t>(n);
+    }
+    return kExitOk;
   }
   // A new file renamed over FILE (never written through a link or a file
   // someone planted); with the secrets in it, readable by its owner only.
@@ -232,7 +248,7 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
   ShmFuncRequestBlock req{};
   strncpy(req.name, "orvexcfg", sizeof req.name - 1);
   snprintf(req.detail, sizeof req.detail, "import pid %d", static_cast<int>(getpid()));
-  const int commit = ShmFunc_startProcessEx(&req);
+  const int commit = HandOverBounded(&req);
   if (!failedItem.empty()) {
     ReportError(failedItem, failure);
     fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());

@@ -2,24 +2,36 @@
 // path the web server and the event handlers use (tokenizer, sender, message
 // broker, under the send semaphore).
 //
-//   orvexif send TARGET 'COMMAND LINE'
+//   orvexif [-v] send TARGET 'COMMAND LINE'
 //
 // TARGET is streamer (1), asc (2) or audio (3). The sender's own output is
-// shown as it is, then "result: N" with the sender's result.
-// Exit status: 0 when the sender returned 0, 1 when it failed, 2 usage.
+// shown as it is (its tokenizer trace, "i=N [ARG]" and "opt=..." lines, only
+// with -v), then "result: N" with the sender's result. A line that the sender
+// accepts without sending anything (an unknown command, "help") is an error.
+// Exit status: 0 when the sender sent the command, 1 when it failed or sent
+// nothing, 2 usage.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "orvex/OrvexInterfaceLib.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: orvexif [-v] send TARGET 'COMMAND LINE'\n"
+    "  TARGET: streamer (1), asc (2) or audio (3)\n"
+    "  -v, --verbose   also show the sender's trace of the arguments it read\n"
+    "  -h, --help      show this help\n"
+    "  example: orvexif send streamer 'VadadoVa -C 1 -s 0 -S 1'\n"
+    "Exit status: 0 sent, 1 refused or nothing sent, 2 usage error.\n";
+
 int Usage() {
-  fputs("usage: orvexif send TARGET 'COMMAND LINE'\n"
-        "  TARGET: streamer (1), asc (2) or audio (3)\n"
-        "  example: orvexif send streamer 'VadadoVa -C 1 -s 0 -S 1'\n",
-        stderr);
+  fputs(kUsage, stderr);
   return 2;
 }
 
@@ -35,13 +47,101 @@ int ParseTarget(const char* s) {
   return 0;
 }
 
+// The sender's trace of what it read: "i=N [ARG]" per argument and
+// "opt=C [N] optind=N" per option.
+size_t Digits(const std::string& s, size_t at) {
+  size_t end = at;
+  while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+  return end > at ? end : std::string::npos;
+}
+
+bool IsTrace(const std::string& line) {
+  if (line.compare(0, 2, "i=") == 0) {
+    const size_t end = Digits(line, 2);
+    return end != std::string::npos && line.compare(end, 2, " [") == 0 && line.back() == ']';
+  }
+  if (line.compare(0, 4, "opt=") == 0 && line.size() > 6 && line.compare(5, 2, " [") == 0) {
+    size_t end = Digits(line, 7);
+    if (end == std::string::npos || line.compare(end, 9, "] optind=") != 0) return false;
+    return Digits(line, end + 9) == line.size();
+  }
+  return false;
+}
+
+// Standard output of the send, held back so that the trace can be left out
+// and the messages sent counted (the send path announces each one with a
+// "[send_msg]" or "[aenc_send_msg]" line).
+class SendOutput {
+ public:
+  SendOutput() {
+    fflush(stdout);
+    capture_ = tmpfile();
+    saved_ = capture_ != nullptr ? dup(STDOUT_FILENO) : -1;
+    if (saved_ < 0 || dup2(fileno(capture_), STDOUT_FILENO) < 0) Close();
+  }
+  ~SendOutput() { Close(); }
+  SendOutput(const SendOutput&) = delete;
+  SendOutput& operator=(const SendOutput&) = delete;
+
+  // Puts standard output back and shows what was written; returns the number
+  // of messages sent, or -1 when the output could not be held back.
+  int Finish(bool verbose) {
+    if (capture_ == nullptr) return -1;
+    fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    std::string text;
+    char buf[4096];
+    rewind(capture_);
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
+    Close();
+    int sent = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      end = end == std::string::npos ? text.size() : end + 1;
+      const std::string line = text.substr(pos, end - pos);
+      pos = end;
+      std::string bare = line;
+      if (!bare.empty() && bare.back() == '\n') bare.pop_back();
+      if (bare == "[send_msg]" || bare == "[aenc_send_msg]") ++sent;
+      if (!verbose && IsTrace(bare)) continue;
+      fputs(line.c_str(), stdout);
+    }
+    return sent;
+  }
+
+ private:
+  void Close() {
+    if (saved_ >= 0) close(saved_);
+    if (capture_ != nullptr) fclose(capture_);
+    saved_ = -1;
+    capture_ = nullptr;
+  }
+  FILE* capture_ = nullptr;
+  int saved_ = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || strcmp(argv[1], "send") != 0) return Usage();
-  const int target = ParseTarget(argv[2]);
+  bool verbose = false;
+  std::vector<const char*> words;
+  for (int i = 1; i < argc; ++i) {
+    if (words.empty() && (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0)) {
+      fputs(kUsage, stdout);
+      return 0;
+    }
+    if (words.empty() && (strcmp(argv[i], "-v") == 0 || strcmp(argv[i], "--verbose") == 0)) {
+      verbose = true;
+      continue;
+    }
+    words.push_back(argv[i]);  // the command line itself may start with '-'
+  }
+  if (words.size() != 3 || strcmp(words[0], "send") != 0) return Usage();
+  const int target = ParseTarget(words[1]);
   if (target == 0) {
-    fprintf(stderr, "orvexif: unknown target [%s]\n", argv[2]);
+    fprintf(stderr, "orvexif: unknown target [%s]\n", words[1]);
     return Usage();
   }
   if (OrvexIF_VadadoVa_Initial(nullptr) != 0) {
@@ -49,8 +149,15 @@ int main(int argc, char** argv) {
           stderr);
     return 1;
   }
-  const int ret = OrvexIF_VadadoVa_SendCommand(argv[3], target);
-  fflush(stdout);
+  SendOutput output;
+  const int ret = OrvexIF_VadadoVa_SendCommand(words[2], target);
+  const int sent = output.Finish(verbose);
   printf("result: %d\n", ret);
-  return ret == 0 ? 0 : 1;
+  fflush(stdout);
+  if (ret != 0) return 1;
+  if (sent == 0) {
+    fprintf(stderr, "orvexif: nothing was sent: the %s sender accepted no command in [%s]\n", words[1], words[2]);
+    return 1;
+  }
+  return 0;
 }
