@@ -350,8 +350,11 @@ bool Ended(char state) { return state == 'Z' || state == 'X'; }
 }  // namespace
 
 bool ProcessStartTime(pid_t pid, uint64_t* start) {
-  char path[32];
-  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  // Read from the main thread's entry, which bears the process's start time:
+  // user-mode emulators (qemu-arm) answer a process's own /proc/PID/stat with
+  // made-up fields, so the holder and its checkers would disagree.
+  char path[48];
+  snprintf(path, sizeof path, "/proc/%d/task/%d/stat", static_cast<int>(pid), static_cast<int>(pid));
   return ReadStat(path, start) != 0;
 }
 

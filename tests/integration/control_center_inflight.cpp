@@ -3,7 +3,6 @@
 // holder gave the lock back (stopped by a signal, killed, or a NoWait
 // hand-over): the next holder's batch is applied only by its own request, and
 // a batch abandoned or refused applies nothing.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -57,25 +56,6 @@ std::string AppliedOf(const std::string& line) {
 std::string Current(const char* section, const char* item) {
   const char* v = ShmFunc_getConfigValue(section, item, 0, nullptr);
   return v != nullptr ? v : "<missing>";
-}
-
-// The process whose command name is `name`, or 0.
-pid_t ProcessNamed(const char* name) {
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return 0;
-  pid_t found = 0;
-  while (dirent* e = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(atoi(e->d_name));
-    if (pid <= 0) continue;
-    std::string comm = ReadFile("/proc/" + std::string(e->d_name) + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (comm == name) {
-      found = pid;
-      break;
-    }
-  }
-  closedir(proc);
-  return found;
 }
 
 class RequestInFlight : public ::testing::Test {
@@ -241,7 +221,8 @@ TEST_F(RequestInFlight, RequestOfAStoppedControlCenterIsWithdrawn) {
   msqid_ds ds{};
   for (int i = 0; i < 6000 && msgctl(queue_, IPC_STAT, &ds) == 0 && ds.msg_qnum != 0; ++i) usleep(10000);
   ASSERT_EQ(ds.msg_qnum, 0u);
-  const pid_t ccPid = ProcessNamed("ControlCenter");
+  // The registry knows ControlCenter's process, native or emulated.
+  const pid_t ccPid = orvex::test::RegisteredPid("ControlCenter");
   ASSERT_GT(ccPid, 0);
   ASSERT_EQ(kill(ccPid, SIGKILL), 0);
   for (int i = 0; i < 6000 && ResourceManagerLib_GetTaskInfo("test", &cc) == 0; ++i) usleep(10000);
