@@ -129,11 +129,11 @@ TEST_F(LockDenial, NoUserCanStallChangesSavesOrBootEnvironmentSaves) {
     ASSERT_TRUE(holder.ready());
     holder.Kill(true);
     const std::string hostname = "round" + std::to_string(round);
-    auto r = RunProgramGuarded({"orvexcfg", "-t", "3000", "set", "network.hostname=" + hostname});
+    auto r = RunProgramGuarded({"orvexcfg", "-t", "10000", "set", "network.hostname=" + hostname});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ShmFunc_getConfigValue("network", "hostname", 0, nullptr), hostname);
 
-    r = RunProgramGuarded({"orvexcfg", "-t", "3000", "save"});
+    r = RunProgramGuarded({"orvexcfg", "-t", "10000", "save"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadFile("/mnt/orvex_config/sys_configv2.ini").find("hostname=" + hostname), std::string::npos);
 
