@@ -114,32 +114,78 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
   auto r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "2024-05-04T00:00:00+0000 <3>/<22> cam: event 4\n"
-            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n"
-            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
-            "2024-05-01T00:00:00+0000 <7>/<22> cam: event 1\n");
-  r = RunProgram({"orvexlog", "-n", "1", "--level", "7"});
-  EXPECT_EQ(r.out, "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
-  r = RunProgram({"orvexlog", "--since", "2024-05-02", "--until", "2024-05-03", "-r"});
-  EXPECT_EQ(r.out,
-            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
-            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
-  EXPECT_EQ(RunProgram({"orvexlog", "--category", "5"}).out, "");
+            "2024-05-01T00:00:00+0000 debug/config cam: event 1\n"
+            "2024-05-02T00:00:00+0000 err/config cam: event 2\n"
+            "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"
+            "2024-05-04T00:00:00+0000 err/config cam: event 4\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-r"},
+       "2024-05-04T00:00:00+0000 err/config cam: event 4\n2024-05-03T00:00:00+0000 debug/config cam: event 3\n"
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-01T00:00:00+0000 debug/config cam: event 1\n"},
+      {{"-n", "1", "--level", "7"}, "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"},
+      {{"-n", "2"},
+       "2024-05-03T00:00:00+0000 debug/config cam: event 3\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-l", "debug,3", "-n", "1", "-r"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "err"},
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "info..debug", "-n", "1"}, "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"},
+      {{"-p", "warning"}, ""},
+      {{"--since", "2024-05-02", "--until", "2024-05-03", "-r"},
+       "2024-05-03T00:00:00+0000 debug/config cam: event 3\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
+      {{"--since", "2024-05-03 12:00"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      // Relative times: the records are from 2024, long before now.
+      {{"--since", "-1h"}, ""},
+      {{"--since", "2 days ago"}, ""},
+      {{"--since", "yesterday"}, ""},
+      {{"--until", "today", "-n", "1"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"--until", "now", "-g", "EVENT [12]"}, ""},  // a capital: case-sensitive
+      {{"--until", "now", "-g", "event [12]"},
+       "2024-05-01T00:00:00+0000 debug/config cam: event 1\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
+      {{"-g", "VENT 4|nothing"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-c", "config", "-n", "1", "-o", "json"},
+       "{\"time\":\"2024-05-04T00:00:00+0000\",\"level\":3,\"level_name\":\"err\",\"category\":22,"
+       "\"category_name\":\"config\",\"origin\":\"cam\",\"detail\":\"\",\"message\":\"event 4\"}\n"},
+      {{"--category", "5"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"orvexlog"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+  }
 
+  // The export keeps every field of the records, newest first.
   r = RunProgram({"orvexlog", "--export", "/tmp/log.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(ReadFile("/tmp/log.txt"), HasSubstr("Log count : 4\r\n0001 2024-05-04T00:00:00+0000\tevent 4\r\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("/tmp/log.txt"),
+            "Log count : 4\r\n0001 2024-05-04T00:00:00+0000\terr\tconfig\tcam\tevent 4\r\n"
+            "0002 2024-05-03T00:00:00+0000\tdebug\tconfig\tcam\tevent 3\r\n"
+            "0003 2024-05-02T00:00:00+0000\terr\tconfig\tcam\tevent 2\r\n"
+            "0004 2024-05-01T00:00:00+0000\tdebug\tconfig\tcam\tevent 1\r\n");
   struct stat st {};
   ASSERT_EQ(stat("/tmp/log.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(RunProgram({"orvexlog", "--export", "/no/such/dir/log.txt"}).status, 1);
 
   for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"orvexlog", "-n", "x"}, {"orvexlog", "--since", "yesterday"}, {"orvexlog", "--bogus"},
-           {"orvexlog", "--clear", "-n", "2"}, {"orvexlog", "extra"}})
+           {"orvexlog", "-n", "x"}, {"orvexlog", "--since", "someday"}, {"orvexlog", "--since", "-1 fortnight"},
+           {"orvexlog", "--bogus"}, {"orvexlog", "-p", "loud"}, {"orvexlog", "-l", "7,"}, {"orvexlog", "-c", "video"},
+           {"orvexlog", "-g", "("}, {"orvexlog", "-o", "xml"}, {"orvexlog", "-f", "-r"}, {"orvexlog", "--yes"},
+           {"orvexlog", "--clear", "-n", "2"}, {"orvexlog", "extra"}, {"orvexlog", "-n"}})
     EXPECT_EQ(RunProgram(bad).status, 2) << bad[1];
 
-  EXPECT_EQ(RunProgram({"orvexlog", "--clear"}).status, 0);
+  // Clearing from a script needs --yes; without it nothing is removed.
+  r = RunProgram({"orvexlog", "--clear"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("--yes"));
+  const std::string kept = RunProgram({"orvexlog"}).out;
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 4);
+  EXPECT_EQ(RunProgram({"orvexlog", "--clear", "--yes"}).status, 0);
   r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
@@ -181,7 +227,7 @@ TEST(SysLogRing, OrvexlogShowsWhatADamagedRingHoldsAndNeverWaits) {
     } else {
       ASSERT_TRUE(orvex::test::WriteFile(SYSLOG_RING_MAIN_FILE, c.main));
     }
-    const auto r = RunProgram({"orvexlog"}, 60);
+    const auto r = RunProgram({"orvexlog", "--reverse"}, 60);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.lines);
     if (c.lines > 0) {
