@@ -1,4 +1,4 @@
-# simcam:
+# simcam: --with Syslog
 # orvexlog's common jobs on a log of known records (written straight into the
 # ring file: count, then 308-byte records).
 . "$(dirname "$0")/lib.sh"

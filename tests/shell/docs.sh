@@ -55,7 +55,7 @@ verbs_of() { # PROGRAM HELP
     incmd && /^$/ { incmd = 0 }
     incmd && /^  [a-z][a-z-]*( |$)/ { print $1; next }
     {
-      line = $0; sub(/^usage:/, "", line)
+      line = $0; sub(/^usage:/, "", line); sub(/^ +/, "", line); sub(/  .*/, "", line)
       n = split(line, w, " ")
       if (n < 2 || (w[1] != p && w[1] !~ ("/" p "$"))) next
       for (i = 2; i <= n; i++) {
@@ -68,7 +68,7 @@ verbs_of() { # PROGRAM HELP
 options_of() { # PROGRAM HELP
   {
     grep -E '^ {1,8}-' <<<"$2" | sed -E 's/^ +//; s/  .*//'
-    grep -E "^(usage: +| +)([^ ]*/)?$1( |$)" <<<"$2"
+    grep -E "^(usage: +| +)([^ ]*/)?$1( |$)" <<<"$2" | sed -E 's/^(usage:)? +//; s/  .*//'
   } | grep -oE '(^|[][ ,|])--?[A-Za-z][A-Za-z0-9-]*' | sed -E 's/^[][ ,|]//' | sort -u
 }
 
@@ -86,7 +86,7 @@ for file in "${completions[@]}"; do
     continue
   fi
   help=$("$prog" --help 2>&1)
-  check "$name --help exits 0" "$prog" --help
+  check "$name --help exits 0" bash -c '"$1" --help >/dev/null 2>&1' _ "$prog"
   verbs=$(verbs_of "$name" "$help")
   first=$(offered "$name" "")
   missing=""

@@ -217,7 +217,7 @@ bool ReadScript(const char* path, std::vector<Change>* out) {
     Change c;
     c.name = line.substr(at, nameEnd == std::string::npos ? std::string::npos : nameEnd - at);
     if (!ValidName(c.name)) {
-      Problem(where + ":" + std::to_string(lineNo) + ": bad variable name '" + c.name + "'", 1);
+      Problem(where + ":" + std::to_string(lineNo) + ": bad variable name '" + c.name + "' (holds '='): nothing saved", 1);
       return false;
     }
     const size_t valueAt = nameEnd == std::string::npos ? std::string::npos : line.find_first_not_of(" \t", nameEnd);
@@ -251,7 +251,8 @@ int Set(int argc, char** argv) {
   }
   if (argc >= 1 && argv[0][0] == '-' && argv[0][1] != '\0')
     return Problem(std::string("unknown option '") + argv[0] + "' of set", 2);
-  if (argc < 1 || !ValidName(argv[0])) return Usage(stderr, 2);
+  if (argc < 1) return Usage(stderr, 2);
+  if (!ValidName(argv[0])) return Problem(std::string("bad variable name '") + argv[0] + "' (empty, or holds '=')", 2);
   OpenStoreForChange();
   std::string value;
   for (int i = 1; i < argc; ++i) {

@@ -418,7 +418,7 @@ int Export(const char* path) {
   std::string text = "Log count : " + std::to_string(all.size()) + "\r\n";
   for (size_t i = 0; i < all.size(); ++i) {
     const SysLogRecord& r = all[i];
-    char number[16];
+    char number[32];
     snprintf(number, sizeof number, "%04zu ", i + 1);
     text += number + orvex::syslog::FormatRecordTime(r.time) + "\t" + LevelName(r.level) + "\t" +
             CategoryNameOf(r.category) + "\t" + Origin(r) + "\t" + Field(r.message, sizeof r.message) + "\r\n";
