@@ -195,7 +195,9 @@ void Devices() {
   MakeDir(dev + "/pts");
   Tmpfs(dev + "/shm", "1777");
   struct stat st {};
-  if (stat("/dev/pts", &st) == 0 && S_ISDIR(st.st_mode)) mount("/dev/pts", (dev + "/pts").c_str(), nullptr, MS_BIND, nullptr);
+  if (stat("/dev/pts", &st) == 0 && S_ISDIR(st.st_mode) &&
+      mount("/dev/pts", (dev + "/pts").c_str(), nullptr, MS_BIND, nullptr) == 0)
+    Symlink("pts/ptmx", dev + "/ptmx");  // new terminals (script, expect) from the same instance
   Symlink("/proc/self/fd", dev + "/fd");
   Symlink("/proc/self/fd/0", dev + "/stdin");
   Symlink("/proc/self/fd/1", dev + "/stdout");

@@ -4,7 +4,10 @@
 // clearing, export, and the orvexlog reader.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,7 +136,9 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
       {{"-p", "err"},
        "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
       {{"-p", "info..debug", "-n", "1"}, "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"},
-      {{"-p", "warning"}, ""},
+      {{"-p", "warning"},  // err is more severe than warning
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "crit"}, ""},
       {{"--since", "2024-05-02", "--until", "2024-05-03", "-r"},
        "2024-05-03T00:00:00+0000 debug/config cam: event 3\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
       {{"--since", "2024-05-03 12:00"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
@@ -145,7 +150,7 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
       {{"--until", "now", "-g", "EVENT [12]"}, ""},  // a capital: case-sensitive
       {{"--until", "now", "-g", "event [12]"},
        "2024-05-01T00:00:00+0000 debug/config cam: event 1\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
-      {{"-g", "VENT 4|nothing"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-g", "vent 4|nothing"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
       {{"-c", "config", "-n", "1", "-o", "json"},
        "{\"time\":\"2024-05-04T00:00:00+0000\",\"level\":3,\"level_name\":\"err\",\"category\":22,"
        "\"category_name\":\"config\",\"origin\":\"cam\",\"detail\":\"\",\"message\":\"event 4\"}\n"},
@@ -189,6 +194,53 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
   r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// On a terminal --clear asks, and only "y" removes the log.
+TEST(SysLogRing, OrvexlogClearAsksOnATerminal) {
+  ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, nullptr, 3, 22, "keep me"), 0);
+  ASSERT_EQ(WaitRing(1), 1);
+  const struct {
+    const char* answer;
+    int status;
+    const char* said;
+    size_t left;
+  } cases[] = {{"\n", 1, "the log is kept", 1}, {"n\n", 1, "the log is kept", 1}, {"y\n", 0, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execlp("orvexlog", "orvexlog", "--clear", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Everything the terminal shows, until orvexlog closes it.
+    std::string shown;
+    bool answered = false;
+    for (int i = 0; i < 100; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;  // EIO once the program has ended
+      shown.append(buf, static_cast<size_t>(n));
+      if (!answered && shown.find("[y/N] ") != std::string::npos) {
+        ASSERT_EQ(write(master, c.answer, strlen(c.answer)), static_cast<ssize_t>(strlen(c.answer)));
+        answered = true;
+      }
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    close(master);
+    EXPECT_TRUE(answered) << shown;
+    EXPECT_THAT(shown, HasSubstr("Remove every record of the system log? [y/N] "));
+    EXPECT_THAT(shown, HasSubstr(c.said));
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), c.status);
+    const std::string left = RunProgram({"orvexlog"}).out;
+    EXPECT_EQ(static_cast<size_t>(std::count(left.begin(), left.end(), '\n')), c.left);
+  }
 }
 
 // orvexlog on ring files that are damaged or are no files at all: what is
