@@ -26,13 +26,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <net/if.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
-#include <poll.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -568,7 +568,6 @@ int Camera(int launcherAlive, int argc, char** argv) {
   }
   atexit(RemoveSandbox);
   if (unshare(CLONE_NEWIPC | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWUTS) != 0) Fail("unshare");
-  (void)argc;
   const std::string here = Env("SIMCAM_HERE"), build = Env("SIMCAM_BUILD");
 
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) Fail("make / private");
