@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "orvex/SysLogLib.h"
 #include "support/Process.h"
@@ -194,6 +196,54 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
   r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// Relative times count back from now, in the records' local time.
+TEST(SysLogRing, OrvexlogRelativeTimesCountFromNow) {
+  const time_t now = time(nullptr);
+  const struct {
+    long ago;  // seconds before now
+    const char* text;
+  } posted[] = {{3 * 86400, "three days old"}, {3 * 3600, "three hours old"}, {60, "a minute old"}};
+  for (const auto& p : posted) {
+    const time_t when = now - p.ago;
+    struct tm tm {};
+    localtime_r(&when, &tm);
+    SysLogTime t{};
+    SysLogLib_TimeFromTm(&tm, &t);
+    ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, &t, 6, 22, p.text), 0);
+  }
+  ASSERT_EQ(WaitRing(3), 3);
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"--since", "-1h"}, {"a minute old"}},
+      {{"--since", "1 hour ago"}, {"a minute old"}},
+      {{"--since", "-4h"}, {"three hours old", "a minute old"}},
+      {{"--since", "2 days ago"}, {"three hours old", "a minute old"}},
+      {{"--since", "-1w"}, {"three days old", "three hours old", "a minute old"}},
+      {{"--until", "-1h"}, {"three days old", "three hours old"}},
+      {{"--until", "-2d"}, {"three days old"}},
+      {{"--since", "-4h", "--until", "-2h"}, {"three hours old"}},
+      {{"--since", "+1h"}, {}},
+      {{"--until", "now"}, {"three days old", "three hours old", "a minute old"}},
+      {{"--since", "tomorrow"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"orvexlog"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> shown;
+    for (size_t at = 0; at < r.out.size();) {
+      const size_t end = r.out.find('\n', at);
+      const std::string line = r.out.substr(at, end - at);
+      shown.push_back(line.substr(line.find(": ") + 2));
+      at = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    EXPECT_EQ(shown, c.shown) << c.args[0] << " " << c.args[1];
+  }
 }
 
 // On a terminal --clear asks, and only "y" removes the log.
