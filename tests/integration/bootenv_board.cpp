@@ -211,6 +211,15 @@ TEST(OrvexEnv, ScriptAppliesEveryChangeInOneSaveOrNothing) {
     EXPECT_EQ(RunProgram({"orvexenv", "print", "-n", "fw_idx"}).out, "1\n");
   }
 
+  // A script of comments only changes nothing and writes nothing.
+  {
+    const std::string flash2 = ReadFile("/dev/mtd2"), flash3 = ReadFile("/dev/mtd3");
+    ASSERT_TRUE(orvex::test::WriteFile("/tmp/empty", "# nothing yet\n\n"));
+    EXPECT_EQ(RunProgram({"orvexenv", "set", "-s", "/tmp/empty"}).status, 0);
+    EXPECT_EQ(ReadFile("/dev/mtd2"), flash2);
+    EXPECT_EQ(ReadFile("/dev/mtd3"), flash3);
+  }
+
   // Standard input.
   r = RunProgram({"sh", "-c", "printf 'fw_idx 3\\n' | orvexenv set -s -"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -236,6 +236,7 @@ int Save() {
 int SetScript(const char* path) {
   std::vector<Change> changes;
   if (!ReadScript(path, &changes)) return 1;
+  if (changes.empty()) return 0;  // nothing to change: flash is not written
   OpenStoreForChange();
   for (const Change& c : changes) {
     if (BootEnv_Set(c.name.c_str(), c.remove ? nullptr : c.value.c_str()) != 0)
