@@ -77,6 +77,11 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
   set_tests_properties(shell_install_prefix PROPERTIES TIMEOUT 300)
   # Each public header alone in strict C99, strict C11 and C++17.
   add_test(NAME shell_headers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/headers.sh ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER})
+  # Each manual page renders cleanly; each completion offers what --help lists.
+  add_test(NAME shell_docs COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/docs.sh ${CMAKE_BINARY_DIR})
+  # Each tool's common jobs against the reference outputs of tests/golden.
+  add_test(NAME shell_golden COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/golden.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(shell_golden PROPERTIES TIMEOUT 300)
   # A bounded soak run: clients, boot environment writers and ControlCenter
   # killed at random for 20 s (sim/soak runs it for longer).
   add_test(NAME soak_bounded COMMAND ${CMAKE_SOURCE_DIR}/sim/soak --build ${CMAKE_BINARY_DIR} --seconds 20)

@@ -1,21 +1,33 @@
-// The inside of the simulated camera, for sim/simcam: started by `unshare` as
-// the first process of fresh IPC, mount, PID, network and UTS namespaces, it
-// builds the camera's root, starts the stand-ins, runs the program and copies
-// the camera's storage out. Doing this with system calls instead of one
-// command per mount takes a few milliseconds where the shell needed most of a
-// second, which every integration test pays.
+// The simulated camera, for sim/simcam (which execs it): it makes a sandbox
+// folder, and its child, the first process of fresh IPC, mount, PID, network
+// and UTS namespaces, builds the camera's root there, starts the stand-ins,
+// runs the program and copies the camera's storage out. Doing this with system
+// calls instead of one command per mount takes a few milliseconds where the
+// shell needed most of a second, which every integration test pays.
 //
-//   simcam-ns TMPDIR PROGRAM [ARGS...]
+//   simcam-ns PROGRAM [ARGS...]
 //
 // The rest comes from the environment that sim/simcam exports: SIMCAM_BUILD,
 // SIMCAM_STANDINS, SIMCAM_SEED, SIMCAM_WITH, SIMCAM_REGISTRY, SIMCAM_OUT,
-// SIMCAM_CWD, SIMCAM_HERE (sim/) and SIMCAM_REPO. Exit status: PROGRAM's
-// (128+N when a signal ended it), 1 when the camera could not be built, 2 for a
-// seed that reaches outside the camera's paths.
+// SIMCAM_BOOT, SIMCAM_CWD, SIMCAM_HERE (sim/) and SIMCAM_REPO; the sandbox
+// folder is made under TMPDIR (default /tmp). Exit status: PROGRAM's (128+N
+// when a signal ended it), 1 when the camera could not be built or booted, 2
+// for a seed that reaches outside the camera's paths, 128+N when simcam itself
+// was ended by signal N.
+//
+// The sandbox folder never outlives the camera: the launcher removes it when
+// the camera ends, and when the launcher is killed, even by SIGKILL, the
+// camera's first process learns it (its parent-death signal), ends every
+// process of the camera and removes the folder itself. SIGTERM, SIGHUP, and a
+// SIGINT sent to the launcher (not the terminal's Ctrl-C, which reaches the
+// program as it always did) end the camera's processes (SIGTERM, then SIGKILL
+// after 2 s) and the folder likewise.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <net/if.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -38,7 +50,11 @@
 
 namespace {
 
-std::string root;  // the camera's root, TMPDIR/root
+std::string sandbox;  // the sandbox folder on the host
+std::string root;     // the camera's root, SANDBOX/root
+
+// Ends the camera when a signal asked for it (see OnEndSignal).
+void CheckEnd();
 
 [[noreturn]] void Fail(const std::string& what) {
   fprintf(stderr, "simcam: %s: %s\n", what.c_str(), strerror(errno));
@@ -179,7 +195,9 @@ void Devices() {
   MakeDir(dev + "/pts");
   Tmpfs(dev + "/shm", "1777");
   struct stat st {};
-  if (stat("/dev/pts", &st) == 0 && S_ISDIR(st.st_mode)) mount("/dev/pts", (dev + "/pts").c_str(), nullptr, MS_BIND, nullptr);
+  if (stat("/dev/pts", &st) == 0 && S_ISDIR(st.st_mode) &&
+      mount("/dev/pts", (dev + "/pts").c_str(), nullptr, MS_BIND, nullptr) == 0)
+    Symlink("pts/ptmx", dev + "/ptmx");  // new terminals (script, expect) from the same instance
   Symlink("/proc/self/fd", dev + "/fd");
   Symlink("/proc/self/fd/0", dev + "/stdin");
   Symlink("/proc/self/fd/1", dev + "/stdout");
@@ -224,6 +242,11 @@ void Seed(const std::string& seed) {
     const std::string s = seed + "/" + n;
     if (n == "mnt" || n == "userdisk" || n == "tmp") {
       if (RunHost({"cp", "-a", s + "/.", root + "/" + n + "/"}) != 0) exit(1);
+      // cp -a gives the camera's folder the seed folder's owner and mode: the
+      // camera's /tmp stays what every /tmp is, root's, sticky and
+      // world-writable.
+      if (n == "tmp" && (chown((root + "/tmp").c_str(), 0, 0) != 0 || chmod((root + "/tmp").c_str(), 01777) != 0))
+        Fail("chmod " + root + "/tmp");
     } else if (n == "dev") {
       DIR* dd = opendir(s.c_str());
       if (dd == nullptr) Fail("opendir " + s);
@@ -365,6 +388,7 @@ void StartStandIn(const std::string& standins, const std::string& name, std::vec
   pids->push_back(pid);
   int status = 0;
   for (int i = 0; i < 2500 && !Ended(pid, &status); ++i) {
+    CheckEnd();
     if (access((root + ready).c_str(), F_OK) == 0) return;
     while (Reap(WNOHANG)) {
     }
@@ -377,18 +401,176 @@ void StartStandIn(const std::string& standins, const std::string& name, std::vec
   exit(1);
 }
 
+// ---- ending: signals, the sandbox folder --------------------------------------
+
+// The signal that ends the camera (0 while it runs) and, in the launcher, the
+// camera's first process to pass it on to.
+volatile sig_atomic_t g_endSignal = 0;
+volatile pid_t g_camera = 0;
+bool g_isCamera = false;
+
+void OnEndSignal(int sig, siginfo_t* info, void*) {
+  // The terminal's Ctrl-C and Ctrl-\ reach every process of the foreground
+  // group, the program included: the program decides what they do.
+  if ((sig == SIGINT || sig == SIGQUIT) && info != nullptr && info->si_code == SI_KERNEL) return;
+  if (sig == SIGQUIT) return;
+  if (g_endSignal == 0) g_endSignal = sig;
+  if (g_isCamera) {
+    // Every other process of the camera is asked to end, and killed if it
+    // has not after 2 s (the first process is never among them).
+    kill(-1, SIGTERM);
+    alarm(2);
+  } else if (g_camera > 0) {
+    kill(g_camera, sig);
+  }
+}
+
+void OnAlarm(int) {
+  if (g_endSignal != 0) kill(-1, SIGKILL);
+}
+
+void InstallEndSignals() {
+  struct sigaction sa {};
+  sa.sa_sigaction = OnEndSignal;
+  sa.sa_flags = SA_SIGINFO;  // no SA_RESTART: a wait returns to look at the flag
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  struct sigaction alarmAction {};
+  alarmAction.sa_handler = OnAlarm;
+  sigaction(SIGALRM, &alarmAction, nullptr);
+}
+
+// The sandbox folder holds nothing but the mount point of the camera's root
+// on the host's side; each of the camera's first process and the launcher
+// removes it when it ends (whichever comes first).
+void RemoveSandbox() {
+  if (g_isCamera) umount2(root.c_str(), MNT_DETACH);
+  rmdir(root.c_str());
+  rmdir(sandbox.c_str());
+}
+
+// The repository and build trees are bound into the camera at their own
+// paths; when those lie in one of the camera's own trees (a repository under
+// /tmp) the binds are taken away again before the storage is copied out, so
+// that --out copies the camera's files and not the trees. The folders made
+// for them go too, as far as they are empty.
+void UnbindTrees() {
+  for (const char* var : {"SIMCAM_STANDINS", "SIMCAM_BUILD", "SIMCAM_REPO"}) {
+    const std::string d = Env(var);
+    if (d.empty()) continue;
+    bool own = false;
+    for (const char* top : {"/tmp/", "/mnt/", "/userdisk/"}) own = own || d.compare(0, strlen(top), top) == 0;
+    if (!own) continue;
+    while (umount2((root + d).c_str(), MNT_DETACH) == 0) {
+    }
+    for (std::string p = d; p.size() > 1 && p.find('/', 1) != std::string::npos; p.erase(p.rfind('/')))
+      if (rmdir((root + p).c_str()) != 0) break;
+  }
+}
+
+// Ends the camera: every process of it (asked, then killed), the folder.
+[[noreturn]] void EndCamera(int rc) {
+  kill(-1, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+    if (kill(-1, 0) != 0 && errno == ESRCH) break;
+    Pause(10);
+  }
+  kill(-1, SIGKILL);
+  while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  exit(rc);
+}
+
+void CheckEnd() {
+  if (g_endSignal != 0) EndCamera(128 + g_endSignal);
+}
+
+// OrvexLoader before the program (--boot), its output kept in
+// /tmp/simcam/OrvexLoader.log and shown only when the boot fails. The loader
+// ends with 1 after a boot.
+void Boot(const std::string& build) {
+  const std::string log = "/tmp/simcam/OrvexLoader.log";
+  const int status = Await(Spawn({build + "/bin/OrvexLoader"}, "", root + log));
+  CheckEnd();
+  if (status == 1) return;
+  fprintf(stderr, "simcam: --boot: OrvexLoader failed (exit status %d); its output (%s in the camera):\n", status,
+          log.c_str());
+  std::string text;
+  ReadFile(root + log, &text);
+  fputs(text.c_str(), stderr);
+  EndCamera(1);
+}
+
+int Camera(int launcherAlive, int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: simcam-ns TMPDIR PROGRAM [ARGS...]\n");
+  if (argc < 2) {
+    fprintf(stderr, "usage: simcam-ns PROGRAM [ARGS...]\n");
     return 2;
   }
+  const char* base = getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/simcam.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp " + pattern);
+  sandbox = pattern;
+  root = sandbox + "/root";
+  if (mkdir(root.c_str(), 0755) != 0) {
+    const int err = errno;
+    rmdir(sandbox.c_str());
+    errno = err;
+    Fail("mkdir " + root);
+  }
+  InstallEndSignals();
+  // The camera's first process learns of the launcher's end by its
+  // parent-death signal, or, when the launcher ended before it asked for
+  // that, by this pipe's end.
+  int alive[2];
+  if (pipe2(alive, O_CLOEXEC) != 0 || unshare(CLONE_NEWPID) != 0) {
+    RemoveSandbox();
+    Fail("unshare");
+  }
+  fflush(nullptr);
+  const pid_t camera = fork();
+  if (camera < 0) {
+    RemoveSandbox();
+    Fail("fork");
+  }
+  if (camera == 0) {
+    close(alive[1]);
+    g_isCamera = true;
+    return Camera(alive[0], argc, argv);
+  }
+  close(alive[0]);
+  g_camera = camera;
+  if (g_endSignal != 0) kill(camera, g_endSignal);
+  int status = 0;
+  while (waitpid(camera, &status, 0) < 0) {
+    if (errno != EINTR) {
+      status = 1 << 8;
+      break;
+    }
+  }
+  RemoveSandbox();
+  return StatusOf(status);
+}
+
+namespace {
+
+int Camera(int launcherAlive, int argc, char** argv) {
+  prctl(PR_SET_PDEATHSIG, SIGHUP);
+  pollfd gone{launcherAlive, POLLIN, 0};
+  if (poll(&gone, 1, 0) > 0) {
+    RemoveSandbox();
+    _exit(128 + SIGHUP);
+  }
+  atexit(RemoveSandbox);
+  if (unshare(CLONE_NEWIPC | CLONE_NEWNS | CLONE_NEWNET | CLONE_NEWUTS) != 0) Fail("unshare");
   const std::string here = Env("SIMCAM_HERE"), build = Env("SIMCAM_BUILD");
-  root = std::string(argv[1]) + "/root";
 
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) Fail("make / private");
-  MakeDir(root);
   Tmpfs(root, "755");
   HostTree();
   Devices();
@@ -434,22 +616,31 @@ int main(int argc, char** argv) {
     if (end > at) StartStandIn(standinTree, with.substr(at, end - at), &standins);
     at = end + 1;
   }
+  CheckEnd();
+  if (Env("SIMCAM_BOOT") == "1") Boot(build);
 
-  std::vector<std::string> program(argv + 2, argv + argc);
+  std::vector<std::string> program(argv + 1, argv + argc);
   if (program[0].find('/') == std::string::npos && access((build + "/bin/" + program[0]).c_str(), X_OK) == 0)
     program[0] = build + "/bin/" + program[0];
   int rc = Await(Spawn(program, Env("SIMCAM_CWD"), ""));
   if (rc < 0) rc = 1;
+  CheckEnd();
 
   for (auto it = standins.rbegin(); it != standins.rend(); ++it) kill(*it, SIGTERM);
   for (pid_t p : standins) Await(p);
+  CheckEnd();
 
   const std::string out = Env("SIMCAM_OUT");
   if (!out.empty()) {
+    UnbindTrees();
     MakePath(out + "/dev");
     if (RunHost({"cp", "-a", root + "/mnt", root + "/userdisk", root + "/tmp", out + "/"}) != 0 ||
         RunHost({"cp", root + "/dev/mtd2", root + "/dev/mtd3", out + "/dev/"}) != 0)
       rc = rc != 0 ? rc : 1;
   }
-  return rc;
+  CheckEnd();
+  // What the program left running ends with the camera's first process.
+  exit(rc);
 }
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "orvex/OrvexLoader.h"
+#include "orvex/OrvexVersion.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (strcmp(argv[i], "--version") == 0) {
-      puts("OrvexLoader V1.0");
+      puts("OrvexLoader (orvex) " ORVEX_VERSION_STRING);
       return 0;
     }
     if (strcmp(argv[i], "--force") == 0) {

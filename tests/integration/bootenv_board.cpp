@@ -170,9 +170,67 @@ TEST(OrvexEnv, FailedEraseFailsTheSetAndKeepsTheCurrentCopy) {
   EXPECT_EQ(RunProgram({"orvexenv", "print", "ser_num"}).out, "ser_num=SN4\n");
 }
 
+// set -s: every change of a script in one save, or none of them.
+TEST(OrvexEnv, ScriptAppliesEveryChangeInOneSaveOrNothing) {
+  ASSERT_EQ(RunProgram({"orvexenv", "set", "fw_idx", "0"}).status, 0);  // both copies valid now
+  ASSERT_EQ(RunProgram({"orvexenv", "set", "hw_ver", "1.0"}).status, 0);
+  const std::string before2 = ReadFile("/dev/mtd2"), before3 = ReadFile("/dev/mtd3");
+
+  ASSERT_TRUE(orvex::test::WriteFile("/tmp/good", "# comment\n\nfw_idx 1\r\nhw_ver \t 2.5  rev b\ndut_desc\n"
+                                                    "  ser_num SN9\n"));
+  auto r = RunProgram({"orvexenv", "set", "-s", "/tmp/good"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string after2 = ReadFile("/dev/mtd2"), after3 = ReadFile("/dev/mtd3");
+  // One save rewrites one copy (the older one); a save per line would have
+  // rewritten both.
+  EXPECT_EQ((after2 != before2) + (after3 != before3), 1);
+  r = RunProgram({"orvexenv", "print", "fw_idx", "hw_ver", "ser_num"});
+  EXPECT_EQ(r.out, "fw_idx=1\nhw_ver=2.5  rev b\nser_num=SN9\n");
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "-n", "dut_desc"}).status, 1);  // deleted
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "-n", "hw_ver"}).out, "2.5  rev b\n");
+
+  // A script that fails part way saves nothing: a bad name is found before
+  // any change, a value that does not fit when it is made.
+  const struct {
+    const char* what;
+    std::string script;
+    const char* said;
+  } failing[] = {
+      {"bad name on line 2", "fw_idx 7\nbad=name x\n", "/tmp/bad:2: bad variable name 'bad=name'"},
+      {"value too large", "fw_idx 7\nhuge " + std::string(200000, 'x') + "\n", "cannot set 'huge': nothing saved"},
+  };
+  for (const auto& c : failing) {
+    SCOPED_TRACE(c.what);
+    const std::string flash2 = ReadFile("/dev/mtd2"), flash3 = ReadFile("/dev/mtd3");
+    ASSERT_TRUE(orvex::test::WriteFile("/tmp/bad", c.script));
+    r = RunProgram({"orvexenv", "set", "-s", "/tmp/bad"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr(c.said));
+    EXPECT_EQ(ReadFile("/dev/mtd2"), flash2);
+    EXPECT_EQ(ReadFile("/dev/mtd3"), flash3);
+    EXPECT_EQ(RunProgram({"orvexenv", "print", "-n", "fw_idx"}).out, "1\n");
+  }
+
+  // A script of comments only changes nothing and writes nothing.
+  {
+    const std::string flash2 = ReadFile("/dev/mtd2"), flash3 = ReadFile("/dev/mtd3");
+    ASSERT_TRUE(orvex::test::WriteFile("/tmp/empty", "# nothing yet\n\n"));
+    EXPECT_EQ(RunProgram({"orvexenv", "set", "-s", "/tmp/empty"}).status, 0);
+    EXPECT_EQ(ReadFile("/dev/mtd2"), flash2);
+    EXPECT_EQ(ReadFile("/dev/mtd3"), flash3);
+  }
+
+  // Standard input.
+  r = RunProgram({"sh", "-c", "printf 'fw_idx 3\\n' | orvexenv set -s -"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(RunProgram({"orvexenv", "print", "-n", "fw_idx"}).out, "3\n");
+}
+
 TEST(OrvexEnv, UsageErrors) {
   for (const auto& args : std::vector<std::vector<std::string>>{
-           {"orvexenv"}, {"orvexenv", "set"}, {"orvexenv", "frobnicate"}, {"orvexenv", "set", "a=b", "c"}}) {
+           {"orvexenv"}, {"orvexenv", "set"}, {"orvexenv", "frobnicate"}, {"orvexenv", "set", "a=b", "c"},
+           {"orvexenv", "print", "-n"}, {"orvexenv", "print", "-n", "a", "b"}, {"orvexenv", "print", "-x"},
+           {"orvexenv", "set", "-s"}, {"orvexenv", "set", "-s", "a", "b"}, {"orvexenv", "set", "-q", "x"}}) {
     EXPECT_EQ(RunProgram(args).status, 2) << args.back();
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "orvex/ConfigTypes.h"
+#include "orvex/OrvexVersion.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "runtime/RegistryRecords.h"
@@ -64,7 +65,7 @@ TEST(Loader, AnswersHelpAndVersionWithoutBootingAndRefusesABootedCameraUnlessFor
     const char* out;  // start of standard output
   } cases[] = {
       {"--help", 0, "usage: OrvexLoader [--force]\n"},
-      {"--version", 0, "OrvexLoader V1.0\n"},
+      {"--version", 0, "OrvexLoader (orvex) " ORVEX_VERSION_STRING "\n"},
       {"--bogus", 2, ""},
   };
   for (const auto& c : cases) {

@@ -4,13 +4,18 @@
 // clearing, export, and the orvexlog reader.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "orvex/SysLogLib.h"
 #include "support/Process.h"
@@ -114,35 +119,178 @@ TEST(SysLogRing, OrvexlogListsFiltersExportsAndClears) {
   auto r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "2024-05-04T00:00:00+0000 <3>/<22> cam: event 4\n"
-            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n"
-            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
-            "2024-05-01T00:00:00+0000 <7>/<22> cam: event 1\n");
-  r = RunProgram({"orvexlog", "-n", "1", "--level", "7"});
-  EXPECT_EQ(r.out, "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
-  r = RunProgram({"orvexlog", "--since", "2024-05-02", "--until", "2024-05-03", "-r"});
-  EXPECT_EQ(r.out,
-            "2024-05-02T00:00:00+0000 <3>/<22> cam: event 2\n"
-            "2024-05-03T00:00:00+0000 <7>/<22> cam: event 3\n");
-  EXPECT_EQ(RunProgram({"orvexlog", "--category", "5"}).out, "");
+            "2024-05-01T00:00:00+0000 debug/config cam: event 1\n"
+            "2024-05-02T00:00:00+0000 err/config cam: event 2\n"
+            "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"
+            "2024-05-04T00:00:00+0000 err/config cam: event 4\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"-r"},
+       "2024-05-04T00:00:00+0000 err/config cam: event 4\n2024-05-03T00:00:00+0000 debug/config cam: event 3\n"
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-01T00:00:00+0000 debug/config cam: event 1\n"},
+      {{"-n", "1", "--level", "7"}, "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"},
+      {{"-n", "2"},
+       "2024-05-03T00:00:00+0000 debug/config cam: event 3\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-l", "debug,3", "-n", "1", "-r"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "err"},
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "info..debug", "-n", "1"}, "2024-05-03T00:00:00+0000 debug/config cam: event 3\n"},
+      {{"-p", "warning"},  // err is more severe than warning
+       "2024-05-02T00:00:00+0000 err/config cam: event 2\n2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-p", "crit"}, ""},
+      {{"--since", "2024-05-02", "--until", "2024-05-03", "-r"},
+       "2024-05-03T00:00:00+0000 debug/config cam: event 3\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
+      {{"--since", "2024-05-03 12:00"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      // Relative times: the records are from 2024, long before now.
+      {{"--since", "-1h"}, ""},
+      {{"--since", "2 days ago"}, ""},
+      {{"--since", "yesterday"}, ""},
+      {{"--until", "today", "-n", "1"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"--until", "now", "-g", "EVENT [12]"}, ""},  // a capital: case-sensitive
+      {{"--until", "now", "-g", "event [12]"},
+       "2024-05-01T00:00:00+0000 debug/config cam: event 1\n2024-05-02T00:00:00+0000 err/config cam: event 2\n"},
+      {{"-g", "vent 4|nothing"}, "2024-05-04T00:00:00+0000 err/config cam: event 4\n"},
+      {{"-c", "config", "-n", "1", "-o", "json"},
+       "{\"time\":\"2024-05-04T00:00:00+0000\",\"level\":3,\"level_name\":\"err\",\"category\":22,"
+       "\"category_name\":\"config\",\"origin\":\"cam\",\"detail\":\"\",\"message\":\"event 4\"}\n"},
+      {{"--category", "5"}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"orvexlog"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << c.args[0] << " " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "");
+  }
 
+  // The export keeps every field of the records, newest first.
   r = RunProgram({"orvexlog", "--export", "/tmp/log.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(ReadFile("/tmp/log.txt"), HasSubstr("Log count : 4\r\n0001 2024-05-04T00:00:00+0000\tevent 4\r\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile("/tmp/log.txt"),
+            "Log count : 4\r\n0001 2024-05-04T00:00:00+0000\terr\tconfig\tcam\tevent 4\r\n"
+            "0002 2024-05-03T00:00:00+0000\tdebug\tconfig\tcam\tevent 3\r\n"
+            "0003 2024-05-02T00:00:00+0000\terr\tconfig\tcam\tevent 2\r\n"
+            "0004 2024-05-01T00:00:00+0000\tdebug\tconfig\tcam\tevent 1\r\n");
   struct stat st {};
   ASSERT_EQ(stat("/tmp/log.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(RunProgram({"orvexlog", "--export", "/no/such/dir/log.txt"}).status, 1);
 
   for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"orvexlog", "-n", "x"}, {"orvexlog", "--since", "yesterday"}, {"orvexlog", "--bogus"},
-           {"orvexlog", "--clear", "-n", "2"}, {"orvexlog", "extra"}})
+           {"orvexlog", "-n", "x"}, {"orvexlog", "--since", "someday"}, {"orvexlog", "--since", "-1 fortnight"},
+           {"orvexlog", "--bogus"}, {"orvexlog", "-p", "loud"}, {"orvexlog", "-l", "7,"}, {"orvexlog", "-c", "video"},
+           {"orvexlog", "-g", "("}, {"orvexlog", "-o", "xml"}, {"orvexlog", "-f", "-r"}, {"orvexlog", "--yes"},
+           {"orvexlog", "--clear", "-n", "2"}, {"orvexlog", "extra"}, {"orvexlog", "-n"}})
     EXPECT_EQ(RunProgram(bad).status, 2) << bad[1];
 
-  EXPECT_EQ(RunProgram({"orvexlog", "--clear"}).status, 0);
+  // Clearing from a script needs --yes; without it nothing is removed.
+  r = RunProgram({"orvexlog", "--clear"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.err, HasSubstr("--yes"));
+  const std::string kept = RunProgram({"orvexlog"}).out;
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 4);
+  EXPECT_EQ(RunProgram({"orvexlog", "--clear", "--yes"}).status, 0);
   r = RunProgram({"orvexlog"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
+}
+
+// Relative times count back from now, in the records' local time.
+TEST(SysLogRing, OrvexlogRelativeTimesCountFromNow) {
+  const time_t now = time(nullptr);
+  const struct {
+    long ago;  // seconds before now
+    const char* text;
+  } posted[] = {{3 * 86400, "three days old"}, {3 * 3600, "three hours old"}, {60, "a minute old"}};
+  for (const auto& p : posted) {
+    const time_t when = now - p.ago;
+    struct tm tm {};
+    localtime_r(&when, &tm);
+    SysLogTime t{};
+    SysLogLib_TimeFromTm(&tm, &t);
+    ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, &t, 6, 22, p.text), 0);
+  }
+  ASSERT_EQ(WaitRing(3), 3);
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {{"--since", "-1h"}, {"a minute old"}},
+      {{"--since", "1 hour ago"}, {"a minute old"}},
+      {{"--since", "-4h"}, {"three hours old", "a minute old"}},
+      {{"--since", "2 days ago"}, {"three hours old", "a minute old"}},
+      {{"--since", "-1w"}, {"three days old", "three hours old", "a minute old"}},
+      {{"--until", "-1h"}, {"three days old", "three hours old"}},
+      {{"--until", "-2d"}, {"three days old"}},
+      {{"--since", "-4h", "--until", "-2h"}, {"three hours old"}},
+      {{"--since", "+1h"}, {}},
+      {{"--until", "now"}, {"three days old", "three hours old", "a minute old"}},
+      {{"--since", "tomorrow"}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"orvexlog"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunProgram(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> shown;
+    for (size_t at = 0; at < r.out.size();) {
+      const size_t end = r.out.find('\n', at);
+      const std::string line = r.out.substr(at, end - at);
+      shown.push_back(line.substr(line.find(": ") + 2));
+      at = end == std::string::npos ? r.out.size() : end + 1;
+    }
+    EXPECT_EQ(shown, c.shown) << c.args[0] << " " << c.args[1];
+  }
+}
+
+// On a terminal --clear asks, and only "y" removes the log.
+TEST(SysLogRing, OrvexlogClearAsksOnATerminal) {
+  ASSERT_EQ(SysLogLib_SendLog("cam", nullptr, nullptr, 3, 22, "keep me"), 0);
+  ASSERT_EQ(WaitRing(1), 1);
+  const struct {
+    const char* answer;
+    int status;
+    const char* said;
+    size_t left;
+  } cases[] = {{"\n", 1, "the log is kept", 1}, {"n\n", 1, "the log is kept", 1}, {"y\n", 0, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execlp("orvexlog", "orvexlog", "--clear", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Everything the terminal shows, until orvexlog closes it.
+    std::string shown;
+    bool answered = false;
+    for (int i = 0; i < 100; ++i) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[256];
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;  // EIO once the program has ended
+      shown.append(buf, static_cast<size_t>(n));
+      if (!answered && shown.find("[y/N] ") != std::string::npos) {
+        ASSERT_EQ(write(master, c.answer, strlen(c.answer)), static_cast<ssize_t>(strlen(c.answer)));
+        answered = true;
+      }
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    close(master);
+    EXPECT_TRUE(answered) << shown;
+    EXPECT_THAT(shown, HasSubstr("Remove every record of the system log? [y/N] "));
+    EXPECT_THAT(shown, HasSubstr(c.said));
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), c.status);
+    const std::string left = RunProgram({"orvexlog"}).out;
+    EXPECT_EQ(static_cast<size_t>(std::count(left.begin(), left.end(), '\n')), c.left);
+  }
 }
 
 // orvexlog on ring files that are damaged or are no files at all: what is
@@ -181,7 +329,7 @@ TEST(SysLogRing, OrvexlogShowsWhatADamagedRingHoldsAndNeverWaits) {
     } else {
       ASSERT_TRUE(orvex::test::WriteFile(SYSLOG_RING_MAIN_FILE, c.main));
     }
-    const auto r = RunProgram({"orvexlog"}, 60);
+    const auto r = RunProgram({"orvexlog", "--reverse"}, 60);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n')), c.lines);
     if (c.lines > 0) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "orvex/ConfigTypes.h"
+#include "orvex/OrvexVersion.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
@@ -79,6 +80,7 @@ const char kUsage[] =
     "                                   given back and the exit status is 1, but\n"
     "                                   ControlCenter may still apply the change\n"
     "  -h, --help                       show this help\n"
+    "      --version                    show the version\n"
     "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
     "start with '-' (write ./-NAME).\n"
     "\n"
@@ -569,6 +571,10 @@ int main(int argc, char** argv) {
     if (a == "--") {
       optionsEnded = true;
       continue;
+    }
+    if (a == "--version") {
+      puts("orvexcfg (orvex) " ORVEX_VERSION_STRING);
+      return kExitOk;
     }
     // Long options take their value as "--opt=V" or as the next word; short
     // ones as "-tV" or the next word; short flags may be grouped ("-ph").

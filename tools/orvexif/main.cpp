@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "orvex/OrvexInterfaceLib.h"
+#include "orvex/OrvexVersion.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const char kUsage[] =
     "  TARGET: streamer (1), asc (2) or audio (3)\n"
     "  -v, --verbose   also show the sender's trace of the arguments it read\n"
     "  -h, --help      show this help\n"
+    "      --version   show the version\n"
     "  example: orvexif send streamer 'VadadoVa -C 1 -s 0 -S 1'\n"
     "Exit status: 0 sent, 1 refused or nothing sent, 2 usage error.\n";
 
@@ -130,6 +132,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (words.empty() && (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0)) {
       fputs(kUsage, stdout);
+      return 0;
+    }
+    if (words.empty() && strcmp(argv[i], "--version") == 0) {
+      puts("orvexif (orvex) " ORVEX_VERSION_STRING);
       return 0;
     }
     if (words.empty() && (strcmp(argv[i], "-v") == 0 || strcmp(argv[i], "--verbose") == 0)) {
