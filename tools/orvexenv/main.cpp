@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "platform/BootEnvStore.h"
 
@@ -152,6 +153,7 @@ int Set(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::tools::TakeTraceOptions(argc, argv, false);  // -v: the library's trace; -q: errors only
   if (argc < 2) return Usage(stderr, 2);
   const std::string cmd = argv[1];
   if (cmd == "-h" || cmd == "--help" || cmd == "help") return Usage(stdout, 0);

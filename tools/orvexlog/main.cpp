@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolTrace.h"
 #include "orvex/SysLogLib.h"
 #include "platform/SysLogRing.h"
 
@@ -160,6 +161,7 @@ size_t NewCount(const std::vector<SysLogRecord>& before, const std::vector<SysLo
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::tools::TakeTraceOptions(argc, argv, true);  // -v: the library's trace; -q: errors only
   enum { kExport = 1000, kClear };
   static const option kOptions[] = {
       {"lines", required_argument, nullptr, 'n'},   {"level", required_argument, nullptr, 'l'},
