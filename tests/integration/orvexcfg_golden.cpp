@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "orvex/ShmFunc.h"
 #include "support/Process.h"
 
 using orvex::test::ReadFile;
@@ -128,8 +129,11 @@ std::string Render(const std::vector<Step>& steps, const std::vector<std::vector
 class Golden : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
+    // A camera with no stored configuration yet: every item at its
+    // default (the loader says so with exit status 1).
     const auto boot = RunProgram({"OrvexLoader"}, 60);
-    ASSERT_EQ(boot.status, 0) << boot.err;
+    ASSERT_EQ(boot.status, 1) << boot.err;
+    ASSERT_EQ(ShmFunc_openSegments(), 0);
     ASSERT_EQ(system("mkdir -p /tmp/golden"), 0);
     ASSERT_EQ(chdir("/tmp/golden"), 0);
   }
@@ -153,7 +157,9 @@ TEST_P(Golden, OutputsMatchTheTranscript) {
   const char* update = getenv("ORVEX_GOLDEN_UPDATE");
   if (update != nullptr && *update == '1') {
     const std::string updated = Render(steps, outputs, trailing);
-    if (updated != text) ASSERT_TRUE(WriteFile(path, updated)) << path;
+    if (updated != text) {
+      ASSERT_TRUE(WriteFile(path, updated)) << path;
+    }
   }
 }
 

@@ -354,38 +354,47 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"get", "SECTION.ITEM...", "print the items' current values, one line each", false, kOptFormat, CmdGet},
-    {"set", "SECTION.ITEM=VALUE...", "change items in one batch, applied by ControlCenter", true, 0, CmdSet},
+    {"get", "SECTION.ITEM...", "print the items' values, one line each", false, kOptFormat, CmdGet},
+    {"set", "SECTION.ITEM=VALUE...",
+     "change items in one batch, applied by\n"
+     "ControlCenter (all or nothing)",
+     true, 0, CmdSet},
     {"show", "[SECTION|SECTION.ITEM|--all]",
-     "list the sections with their item counts, or SECTION.ITEM=VALUE lines\n"
-     "(pending changes marked \"(pending: VALUE)\"; --uci/--json: every item)",
+     "the sections with their item counts, or\n"
+     "SECTION.ITEM=VALUE lines, a pending change\n"
+     "marked \"(pending: VALUE)\"; with --uci or\n"
+     "--json every item unless names are given",
      false, kOptFormat, CmdShow},
     {"changes", "[SECTION...]",
-     "items that differ from their defaults, are pending, or are not saved to\n"
-     "flash yet, as section.item='value' lines (\"# not saved, flash has ...\")",
+     "items that differ from their defaults, are\n"
+     "pending, or are not on flash yet, as\n"
+     "section.item='value' lines",
      false, kOptFormat, CmdChanges},
     {"describe", "SECTION.ITEM|SECTION...",
-     "each item in words: type, range or list of values with their labels,\n"
-     "format of dates and times, default, value, access, secret",
+     "each item in words: type, range or values\n"
+     "with their labels, format of dates and\n"
+     "times, default, value, access, secret",
      false, kOptFormat, CmdDescribe},
     {"default", "SECTION[.ITEM]", "put the default value(s) back and apply", true, 0, CmdDefault},
     {"type", "SECTION.ITEM", "the item's value type and limits (JSON)", false, 0, CmdType},
-    {"dump", "", "print the configuration segments and the variable list", false, 0, CmdDump},
+    {"dump", "", "print the configuration segments and the\nvariable list", false, 0, CmdDump},
     {"media", "AREA ID [ITEM=VALUE...]",
-     "print a media configuration record, or change items of it through the\n"
-     "area's accessor",
+     "print a media configuration record, or\n"
+     "change items of it through its accessor",
      true, 0, CmdMediaRow},
-    {"save", "", "write the current configuration to flash now", false, 0, CmdSave},
+    {"save", "", "write the current configuration to flash", false, 0, CmdSave},
     {"export", "[SECTION...] [-o FILE]",
-     "the configuration as INI text (standard output, or FILE); secrets as\n"
-     "\";ITEM=***\" unless --privileged; a first comment line names the camera",
+     "the configuration as INI text (standard\n"
+     "output, or FILE), its first line naming\n"
+     "the camera; secrets as \";ITEM=***\" unless\n"
+     "--privileged",
      false, kOptOutput, CmdExport},
-    {"import", "FILE|- [--dry-run] [--exclude LIST]",
-     "check every value of FILE (\"-\": standard input), then apply them as one\n"
-     "batch through ControlCenter (all or nothing); --dry-run lists\n"
-     "\"item: old -> new\" and changes nothing. A file exported from another\n"
-     "camera leaves out system,network,networkv6,dhcpv6client unless\n"
-     "--exclude LIST names the sections to leave out (\"none\": none)",
+    {"import", "FILE|- [-n] [-x LIST]",
+     "check every value of FILE (\"-\": standard\n"
+     "input), then apply them as one batch\n"
+     "through ControlCenter (all or nothing);\n"
+     "a file exported from another camera leaves\n"
+     "out system,network,networkv6,dhcpv6client",
      true, kOptImport, CmdImport},
 };
 
@@ -422,23 +431,26 @@ void PrintHelp(FILE* to) {
   fputs("\n"
         "Options:\n"
         "  -p, --privileged                   also change items that are not writable;\n"
-        "                                     export and show the secrets\n"
+        "                                     export the secrets\n"
         "  -t, --lock-timeout MS              wait at most MS milliseconds for the\n"
         "                                     configuration lock (and, for save, the\n"
         "                                     savers' lock; default 3000; 0 waits\n"
         "                                     without limit)\n"
-        "  -w, --wait MS                      wait at most MS milliseconds for ControlCenter\n"
-        "                                     to apply a change (set, default, import,\n"
-        "                                     media; default 10000; 0 waits without\n"
-        "                                     limit); when the time runs out the lock is\n"
-        "                                     given back and the exit status is 1, but\n"
-        "                                     ControlCenter may still apply the change\n"
+        "  -w, --wait MS                      wait at most MS milliseconds for\n"
+        "                                     ControlCenter to apply a change (set,\n"
+        "                                     default, import, media; default 10000;\n"
+        "                                     0 waits without limit); when the time\n"
+        "                                     runs out the lock is given back and the\n"
+        "                                     exit status is 1, but ControlCenter may\n"
+        "                                     still apply the change\n"
         "      --uci                          section.item='value' lines, quoted for sh\n"
         "                                     (get, show, changes, describe)\n"
         "      --json                         JSON (get, show, changes, describe)\n"
         "  -o, --output FILE                  export to FILE (\"-\": standard output)\n"
-        "  -n, --dry-run                      import: list what would change, change nothing\n"
-        "  -x, --exclude LIST                 import: leave out these sections (comma-separated)\n"
+        "  -n, --dry-run                      import: list \"item: old -> new\" and\n"
+        "                                     change nothing\n"
+        "  -x, --exclude LIST                 import: leave out these sections\n"
+        "                                     (comma-separated; \"none\": import all)\n"
         "  -v, --verbose                      also show the library's trace lines\n"
         "  -q, --quiet                        show errors only\n"
         "  -h, --help                         show this help\n"

@@ -430,6 +430,28 @@ std::vector<std::string> Choices(const ConfigItemDef& d) {
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
+// Whether the check of the item's type accepts an empty value.
+bool EmptyAllowed(const ConfigItemDef& d) {
+  switch (d.valueType) {
+    case VT_NONE:
+      return true;
+    case VT_TIME_HM_24:
+    case VT_MULTICAST_IP:
+    case VT_REAL_DATE:
+    case VT_REAL_TIME:
+      return false;
+    case VT_STRING:
+    case VT_PASSWORD:
+    case VT_LOCAL_PASSWORD:
+    case VT_EMAIL_STRING:
+    case VT_HOSTURL:
+    case VT_UTF8:
+      return d.params[0] == 0 || d.allowEmpty != 0;
+    default:
+      return d.allowEmpty != 0;
+  }
+}
+
 std::string Range(int32_t lo, int32_t hi) { return std::to_string(lo) + " to " + std::to_string(hi); }
 
 // The type of an item in words, with its limits and format.
@@ -503,7 +525,7 @@ void DescribeType(const ConfigItemDef& d, Fields& f) {
       d.valueType == VT_GROUP_STRING) {
     for (const auto& c : Choices(d)) f.emplace_back("values", c);
   }
-  f.emplace_back("empty", d.allowEmpty != 0 ? "allowed" : "not allowed");
+  f.emplace_back("empty", EmptyAllowed(d) ? "allowed" : "not allowed");
 }
 
 Fields DescribeItem(const ItemView& v) {
@@ -548,7 +570,8 @@ void PrintDescription(const ItemView& v, const Fields& f, Format format, bool la
   std::string previous;
   for (const auto& [key, text] : f) {
     const bool again = key == previous;
-    printf("  %-11s %s\n", again ? "" : (key + ":").c_str(), text.c_str());
+    const bool value = key == "default" || key == "value" || key == "pending";
+    printf("  %-11s %s\n", again ? "" : (key + ":").c_str(), value && text.empty() ? "(empty)" : text.c_str());
     previous = key;
   }
 }
