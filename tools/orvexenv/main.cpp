@@ -22,7 +22,8 @@ int Usage(FILE* out, int status) {
           "usage: orvexenv print [NAME...]\n"
           "       orvexenv set NAME [VALUE...]\n"
           "  print  show every variable, or the named ones\n"
-          "  set    set NAME to VALUE and save it to flash; no VALUE deletes NAME\n");
+          "  set    set NAME to VALUE and save it to flash; no VALUE deletes NAME\n"
+          "  -v / -q before the command: also show the library's trace / errors only\n");
   return status;
 }
 

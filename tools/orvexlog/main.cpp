@@ -52,6 +52,7 @@ void Usage(FILE* out) {
           "  -U, --until TIME       records at or before TIME\n"
           "  -r, --reverse          oldest first\n"
           "  -f, --follow           list oldest first, then print new records as they arrive\n"
+          "  -v, --verbose / -q, --quiet   also show the library's trace / errors only\n"
           "  -h, --help\n"
           "TIME is \"YYYY-MM-DD\", \"YYYY-MM-DD HH:MM[:SS]\" or \"YYYY-MM-DDTHH:MM[:SS]\", in the\n"
           "records' own (camera local) time.\n");
