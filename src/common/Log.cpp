@@ -18,8 +18,8 @@ std::atomic<OrvexTraceHandler> g_handler{nullptr};
 std::atomic<void*> g_handlerContext{nullptr};
 std::atomic<unsigned> g_kinds{ORVEX_TRACE_ALL};
 
-// True when the message goes out as before (no filter, no handler): the
-// common case costs two loads.
+// True when a handler or a filter is set; the common case (neither, every
+// line to its descriptor as always) costs two loads.
 bool Routed() {
   return g_handler.load(std::memory_order_acquire) != nullptr ||
          g_kinds.load(std::memory_order_relaxed) != ORVEX_TRACE_ALL;
