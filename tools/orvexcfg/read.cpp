@@ -411,24 +411,38 @@ std::string Characters(const ConfigItemDef& d) {
   return out;
 }
 
-// Values of an enumeration paired with the labels of its label list:
-// "1=DHCP", "3=DHCP + DHCP option 66/67", ...; a value without a label alone.
-std::vector<std::string> Choices(const ConfigItemDef& d) {
+// A value of an enumeration with the label its label list gives it (empty
+// when it has none).
+struct Choice {
+  std::string value;
+  std::string label;
+  std::string Text() const { return label.empty() ? value : value + "=" + label; }
+};
+
+// Values of an enumeration paired with the labels of its label list by
+// position: 1=DHCP, 3=DHCP + DHCP option 66/67, ...
+std::vector<Choice> Choices(const ConfigItemDef& d) {
   const Variable values = FetchVariable(d.params[0]);
   const Variable labels = FetchVariable(d.params[1]);
-  std::vector<std::string> out;
+  std::vector<Choice> out;
   if (!values.found) return out;
   const size_t count = values.type == VT_ASSIGN_INTEGER ? values.ints.size() : values.strings.size();
   for (size_t i = 0; i < count; ++i) {
-    std::string entry = values.type == VT_ASSIGN_INTEGER ? std::to_string(values.ints[i]) : values.strings[i];
-    if (labels.found && i < labels.strings.size() && !labels.strings[i].empty() && labels.strings[i] != entry)
-      entry += "=" + labels.strings[i];
-    out.push_back(entry);
+    Choice c;
+    c.value = values.type == VT_ASSIGN_INTEGER ? std::to_string(values.ints[i]) : values.strings[i];
+    if (labels.found && i < labels.strings.size() && labels.strings[i] != c.value) c.label = labels.strings[i];
+    out.push_back(c);
   }
   return out;
 }
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
+// The description of an item: named texts in order; a list of values is
+// kept apart (each with its label).
+struct Fields {
+  std::vector<std::pair<std::string, std::string>> texts;
+  std::vector<Choice> choices;
+  void emplace_back(const std::string& key, const std::string& text) { texts.emplace_back(key, text); }
+};
 
 // Whether the check of the item's type accepts an empty value.
 bool EmptyAllowed(const ConfigItemDef& d) {
@@ -523,7 +537,8 @@ void DescribeType(const ConfigItemDef& d, Fields& f) {
   }
   if (d.valueType == VT_ASSIGN_INTEGER || d.valueType == VT_ASSIGN_STRING || d.valueType == VT_GROUP_INTEGER ||
       d.valueType == VT_GROUP_STRING) {
-    for (const auto& c : Choices(d)) f.emplace_back("values", c);
+    f.choices = Choices(d);
+    f.emplace_back("values", "");  // where the list is shown
   }
   f.emplace_back("empty", EmptyAllowed(d) ? "allowed" : "not allowed");
 }
@@ -544,35 +559,44 @@ Fields DescribeItem(const ItemView& v) {
 
 void PrintDescription(const ItemView& v, const Fields& f, Format format, bool last) {
   if (format == Format::kUci) {
-    size_t value = 0;
-    for (const auto& [key, text] : f) {
-      // Repeated keys (the choices of a list) are numbered.
-      const std::string name = key == "values" ? key + std::to_string(++value) : key;
-      printf("%s.%s=%s\n", v.Name().c_str(), name.c_str(), ShellQuoted(text).c_str());
+    for (const auto& [key, text] : f.texts) {
+      if (key != "values") {
+        printf("%s.%s=%s\n", v.Name().c_str(), key.c_str(), ShellQuoted(text).c_str());
+        continue;
+      }
+      // One line per value, numbered: section.item.valuesN='VALUE=LABEL'.
+      for (size_t i = 0; i < f.choices.size(); ++i)
+        printf("%s.values%zu=%s\n", v.Name().c_str(), i + 1, ShellQuoted(f.choices[i].Text()).c_str());
     }
     return;
   }
   if (format == Format::kJson) {
     std::string out = "  {\"section\": " + JsonString(v.section) + ", \"item\": " + JsonString(v.item);
-    std::string values;
-    for (const auto& [key, text] : f) {
-      if (key == "values") {
-        values += (values.empty() ? "" : ", ") + JsonString(text);
+    for (const auto& [key, text] : f.texts) {
+      if (key != "values") {
+        out += ", " + JsonString(key) + ": " + JsonString(text);
         continue;
       }
-      out += ", " + JsonString(key) + ": " + JsonString(text);
+      out += ", \"values\": [";
+      for (size_t i = 0; i < f.choices.size(); ++i) {
+        out += (i > 0 ? ", " : "") + std::string("{\"value\": ") + JsonString(f.choices[i].value);
+        if (!f.choices[i].label.empty()) out += ", \"label\": " + JsonString(f.choices[i].label);
+        out += "}";
+      }
+      out += "]";
     }
-    if (!values.empty()) out += ", \"values\": [" + values + "]";
     printf("%s}%s\n", out.c_str(), last ? "" : ",");
     return;
   }
   printf("%s\n", v.Name().c_str());
-  std::string previous;
-  for (const auto& [key, text] : f) {
-    const bool again = key == previous;
+  for (const auto& [key, text] : f.texts) {
+    if (key == "values") {
+      for (size_t i = 0; i < f.choices.size(); ++i)
+        printf("  %-11s %s\n", i == 0 ? "values:" : "", f.choices[i].Text().c_str());
+      continue;
+    }
     const bool value = key == "default" || key == "value" || key == "pending";
-    printf("  %-11s %s\n", again ? "" : (key + ":").c_str(), value && text.empty() ? "(empty)" : text.c_str());
-    previous = key;
+    printf("  %-11s %s\n", (key + ":").c_str(), value && text.empty() ? "(empty)" : text.c_str());
   }
 }
 

@@ -55,7 +55,7 @@ read-only items.
     access:     fixed (never saved, cannot be set)
   $ orvexcfg --json describe network.dnstype
   [
-    {"section": "network", "item": "dnstype", "type": "one of a list (VT_ASSIGN_INTEGER)", "empty": "not allowed", "default": "1", "value": "1", "access": "writable", "values": ["1=DNS From DHCP", "2=DNS Manual"]}
+    {"section": "network", "item": "dnstype", "type": "one of a list (VT_ASSIGN_INTEGER)", "values": [{"value": "1", "label": "DNS From DHCP"}, {"value": "2", "label": "DNS Manual"}], "empty": "not allowed", "default": "1", "value": "1", "access": "writable"}
   ]
   $ orvexcfg --uci describe http.httpmode
   http.httpmode.type='one of a list (VT_ASSIGN_INTEGER)'
