@@ -270,6 +270,9 @@ TEST_F(OrvexCfg, ShowMarksPendingChangesAndBusyLockFailsSet) {
   const auto busy = Cfg({"-t", "200", "set", "network.mtu=1000"});
   EXPECT_EQ(busy.status, 1);
   EXPECT_NE(busy.err.find("locked by another process"), std::string::npos) << busy.err;
+  EXPECT_EQ(busy.err.find("SEM_BUSY ****"), std::string::npos) << busy.err;  // the library's trace, -v only
+  const auto busyVerbose = Cfg({"-v", "-t", "200", "set", "network.mtu=1000"});
+  EXPECT_NE(busyVerbose.err.find("SEM_BUSY ****"), std::string::npos) << busyVerbose.err;
 
   (void)!write(go[1], "x", 1);
   int st = 0;
