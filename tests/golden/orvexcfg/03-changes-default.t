@@ -3,7 +3,11 @@ section back.
 
   $ orvexcfg changes
   $ orvexcfg set http.httpport=8080 http.autologout=5 rtsp.enable=0
-  $ sleep 1; orvexcfg changes
+
+ControlCenter saves after its batches (within about 200 ms): wait for it.
+
+  $ for i in $(seq 100); do orvexcfg changes | grep -q 'not saved' || break; sleep 0.1; done
+  $ orvexcfg changes
   rtsp.enable='0'
   http.httpport='8080'
   http.autologout='5'
