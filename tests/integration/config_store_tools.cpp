@@ -126,9 +126,11 @@ TEST_F(StoreTools, ExportMasksSecretsUnlessPrivilegedAndLeavesStatusOut) {
   const std::string network = "[network]\nipaddress=192.168.0.100\nmtu=1500\nhostname=camera\n";
   const auto masked = Cfg({"export"});
   EXPECT_EQ(masked.status, 0) << masked.err;
-  EXPECT_EQ(masked.out, network + "[account]\n;adminpass=***\n;token=***\n;localpass=***\n");
+  // The first line names the camera (this database has no system.macaddress).
+  EXPECT_EQ(masked.out, "; orvexcfg export\n" + network + "[account]\n;adminpass=***\n;token=***\n;localpass=***\n");
   const auto full = Cfg({"--privileged", "export"});
-  EXPECT_EQ(full.out, network + "[account]\nadminpass=Adm1nSecret\ntoken=TokenSecret\nlocalpass=LocalSecret\n");
+  EXPECT_EQ(full.out,
+            "; orvexcfg export\n" + network + "[account]\nadminpass=Adm1nSecret\ntoken=TokenSecret\nlocalpass=LocalSecret\n");
 
   ASSERT_EQ(Cfg({"export", "/tmp/exported.ini"}).status, 0);
   EXPECT_EQ(ReadFile("/tmp/exported.ini"), masked.out);

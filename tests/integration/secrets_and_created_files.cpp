@@ -150,8 +150,8 @@ TEST(CreatedFiles, PlantedLinksAndFilesNeverRedirectOrOwnTheResult) {
   const std::string dir = "/tmp/drop";
   const std::string victim = "/mnt/orvex_config/victim.ini";
   const Command commands[] = {
-      {"orvexcfg export", {"orvexcfg", "export", "FILE"}, 0644, "["},
-      {"orvexcfg -p export", {"orvexcfg", "-p", "export", "FILE"}, 0600, "["},
+      {"orvexcfg export", {"orvexcfg", "export", "FILE"}, 0644, "; orvexcfg export\n["},
+      {"orvexcfg -p export", {"orvexcfg", "-p", "export", "FILE"}, 0600, "; orvexcfg export\n["},
       {"orvexlog --export", {"orvexlog", "--export", "FILE"}, 0644, "Log count : "},
   };
   // The names a writer could be expected to use: the file itself and the

@@ -1,21 +1,16 @@
-// orvexcfg: read and change the camera's configuration from a shell.
-//
-//   orvexcfg [OPTIONS] get SECTION.ITEM
-//   orvexcfg [OPTIONS] set SECTION.ITEM=VALUE [SECTION.ITEM=VALUE ...]
-//   orvexcfg [OPTIONS] show [SECTION | SECTION.ITEM | --all]
-//   orvexcfg [OPTIONS] default SECTION[.ITEM]
-//   orvexcfg [OPTIONS] type SECTION.ITEM
-//   orvexcfg [OPTIONS] dump
-//   orvexcfg media AREA ID [ITEM=VALUE ...]   (media.cpp)
-//   orvexcfg [OPTIONS] save | export [FILE] | import FILE   (store.cpp)
+// orvexcfg: read and change the camera's configuration from a shell, in the
+// manner of OpenWrt's uci. The commands are listed once, in kCommands below
+// (usage text, whether they change the configuration, the function that runs
+// them); `orvexcfg --help` prints that table.
 //
 // All assignments of one `set` form one batch: the configuration lock is
 // taken, the values are written in the order given (the first refusal ends
 // the batch) and the batch is handed to ControlCenter. An item that is not
 // writable is refused before anything is written (unless --privileged). Values of password
-// items are shown as "***". Exit status: 0 success, 1 refused or failed,
-// 2 usage, 128+N when ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-// after giving back every lock the tool held.
+// items are shown as "***". The library's own trace lines are shown only with
+// -v (its error lines also without -v unless -q). Exit status: 0 success, 1
+// refused or failed, 2 usage, 128+N when ended by signal N (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT), after giving back every lock the tool held.
 #include <signal.h>
 #include <unistd.h>
 
@@ -29,64 +24,17 @@
 
 #include "orvex/ConfigTypes.h"
 #include "orvex/OrvexVersion.h"
-#include "orvex/ResourceManagerLib.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
 #include "config/ShmFuncState.h"
 #include "runtime/LockRecovery.h"
-#include "runtime/RegistryRecords.h"
+#include "../ToolTrace.h"
+#include "cli.h"
 #include "media.h"
 #include "store.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-constexpr const char* kSecretText = CONFIG_SECRET_TEXT;
-
-const char kUsage[] =
-    "usage: orvexcfg [OPTIONS] COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  get SECTION.ITEM                 print the item's current value\n"
-    "  set SECTION.ITEM=VALUE ...       change items in one batch, applied by ControlCenter\n"
-    "  show                             list the sections with their item counts\n"
-    "  show SECTION | --all             list SECTION.ITEM=VALUE lines of one or every section;\n"
-    "  show SECTION.ITEM                the line of that one item\n"
-    "                                   pending changes are marked \"(pending: VALUE)\"\n"
-    "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
-    "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
-    "  dump                             print the configuration segments and the variable list\n"
-    "  media AREA ID [ITEM=VALUE ...]   print a media configuration record, or change\n"
-    "                                   items of it through the area's accessor\n"
-    "  save                             write the current configuration to flash now\n"
-    "  export [FILE]                    the configuration as INI text (to FILE or standard\n"
-    "                                   output); secrets as \";ITEM=***\" unless --privileged\n"
-    "  import FILE                      check every value of FILE, then apply them as one\n"
-    "                                   batch through ControlCenter (all or nothing)\n"
-    "\n"
-    "Options:\n"
-    "  -p, --privileged                 also change items that are not writable\n"
-    "  -t, --lock-timeout MS            wait at most MS milliseconds for the\n"
-    "                                   configuration lock (and, for save, the\n"
-    "                                   savers' lock; default 3000; 0 waits\n"
-    "                                   without limit)\n"
-    "  -w, --wait MS                    wait at most MS milliseconds for ControlCenter\n"
-    "                                   to apply a change (set, default, import,\n"
-    "                                   media; default 10000; 0 waits without\n"
-    "                                   limit); when the time runs out the lock is\n"
-    "                                   given back and the exit status is 1, but\n"
-    "                                   ControlCenter may still apply the change\n"
-    "  -h, --help                       show this help\n"
-    "      --version                    show the version\n"
-    "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
-    "start with '-' (write ./-NAME).\n"
-    "\n"
-    "Values of password items are shown as \"***\".\n"
-    "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
-    "signal N (an open batch is abandoned and every lock given back).\n";
 
 // ---- ending by a signal -----------------------------------------------------
 //
@@ -163,6 +111,7 @@ int g_waitMs = kDefaultWaitMs;
 timer_t g_waitTimer{};
 volatile sig_atomic_t g_waitStep = 0;  // 0 before the notice, 1 after it
 char g_waitNotice[128];
+bool g_quiet = false;  // -q: no notice while waiting
 char g_waitGiveUp[256];
 int g_waitRestMs = 0;
 
@@ -191,6 +140,7 @@ BoundedWait::BoundedWait() {
   if (g_waitMs <= 0) return;
   snprintf(g_waitNotice, sizeof g_waitNotice,
            "orvexcfg: waiting for ControlCenter to apply the change (at most %d ms, see --wait)\n", g_waitMs);
+  if (g_quiet) g_waitNotice[0] = '\0';
   snprintf(g_waitGiveUp, sizeof g_waitGiveUp,
            "orvexcfg: ControlCenter did not answer within %d ms; gave up waiting and released the "
            "configuration lock, but ControlCenter may still apply the change later\n",
@@ -222,169 +172,6 @@ int HandOverBounded(ShmFuncRequestBlock* req) {
 
 namespace {
 
-int Usage(const char* problem) {
-  if (problem != nullptr) fprintf(stderr, "orvexcfg: %s\n", problem);
-  fputs(kUsage, stderr);
-  return kExitUsage;
-}
-
-struct Name {
-  std::string section;
-  std::string item;  // empty for a whole section
-};
-
-// Splits "SECTION.ITEM" at the first dot. The item part is required unless
-// `itemOptional`.
-bool ParseName(const std::string& text, bool itemOptional, Name& out) {
-  const size_t dot = text.find('.');
-  if (dot == std::string::npos) {
-    out.section = text;
-    out.item.clear();
-    return itemOptional && !text.empty();
-  }
-  out.section = text.substr(0, dot);
-  out.item = text.substr(dot + 1);
-  return !out.section.empty() && !out.item.empty();
-}
-
-std::string Joined(const Name& n) { return n.item.empty() ? n.section : n.section + "." + n.item; }
-
-// Password items and items marked secret never show their values.
-bool IsSecret(const char* section, const char* item, const ConfigRecord* record) {
-  return ConfigValueIsSecret(ShmFunc_getDefaultConfig(section, item), record) != 0;
-}
-
-std::string Bounded(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
-
-void ReportError(const std::string& what, int code) {
-  const char* text = ShmFunc_getErrorString(code);
-  if (text != nullptr && *text != '\0') {
-    fprintf(stderr, "orvexcfg: %s: %s (%d)\n", what.c_str(), text, code);
-  } else {
-    fprintf(stderr, "orvexcfg: %s: error %d\n", what.c_str(), code);
-  }
-}
-
-// The session with the configuration: the access interface set up for this
-// process, ended on every way out.
-class Session {
- public:
-  // Changing needs the whole interface (ControlCenter's queue and the lock);
-  // reading only needs the segments.
-  bool Open(bool forChanges) {
-    if (!forChanges) return ShmFunc_openSegments() == 0 && ShmFunc_getConfigShareMemory() != nullptr;
-    if (ShmFunc_initConfigShareMemory(nullptr) != 0) {
-      ShmFunc_endConfigShareMemory();
-      return false;
-    }
-    full_ = true;
-    return ShmFunc_getConfigShareMemory() != nullptr;
-  }
-  ~Session() {
-    if (full_) ShmFunc_endConfigShareMemory();
-  }
-
- private:
-  bool full_ = false;
-};
-
-int CmdGet(const std::vector<std::string>& args) {
-  Name n;
-  if (args.size() != 1 || !ParseName(args[0], false, n)) return Usage("get needs one SECTION.ITEM");
-  Session s;
-  if (!s.Open(false)) {
-    fprintf(stderr, "orvexcfg: the configuration is not available\n");
-    return kExitFailed;
-  }
-  const ConfigRecord* r = ShmFunc_getIniElement(n.section.c_str(), n.item.c_str());
-  if (r == nullptr) {
-    ReportError(Joined(n), SHMFUNC_ITEM_NOT_EXIST);
-    return kExitFailed;
-  }
-  if (IsSecret(n.section.c_str(), n.item.c_str(), r)) {
-    printf("%s\n", kSecretText);
-  } else {
-    printf("%s\n", Bounded(r->value, sizeof r->value).c_str());
-  }
-  return kExitOk;
-}
-
-// Number of records the current segment can hold, from its registry record.
-size_t RecordCapacity() {
-  TaskRecord me = orvex::MakeTaskRecord("orvexcfg");
-  ResourceRecord shm = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_CONFIG_NAME);
-  if (ResourceManagerLib_Get(&me, &shm) < 0) return 0;
-  return shm.size / sizeof(ConfigRecord);
-}
-
-void ShowRecord(const std::string& section, const ConfigRecord& item) {
-  const std::string name = Bounded(item.name, sizeof item.name);
-  const bool secret = IsSecret(section.c_str(), name.c_str(), &item);
-  const std::string value = secret ? kSecretText : Bounded(item.value, sizeof item.value);
-  printf("%s.%s=%s", section.c_str(), name.c_str(), value.c_str());
-  if ((item.flags & CONFIG_STATE_CHANGED) != 0) {
-    const std::string pending = secret ? kSecretText : Bounded(item.pendingValue, sizeof item.pendingValue);
-    printf(" (pending: %s)", pending.c_str());
-  }
-  printf("\n");
-}
-
-// "show": the sections with their item counts; "show SECTION": its items;
-// "show --all": every item of every section.
-int CmdShow(const std::vector<std::string>& args) {
-  if (args.size() > 1) return Usage("show takes at most one SECTION or SECTION.ITEM");
-  const bool all = !args.empty() && args[0] == "--all";
-  const bool sectionsOnly = args.empty();
-  Session s;
-  if (!s.Open(false)) {
-    fprintf(stderr, "orvexcfg: the configuration is not available\n");
-    return kExitFailed;
-  }
-  // "show SECTION.ITEM": that one item, as its line of "show SECTION".
-  Name one;
-  if (!all && !sectionsOnly && args[0].find('.') != std::string::npos) {
-    if (!ParseName(args[0], false, one)) return Usage("show needs SECTION or SECTION.ITEM");
-    const ConfigRecord* r = ShmFunc_getIniElement(one.section.c_str(), one.item.c_str());
-    if (r == nullptr) {
-      ReportError(Joined(one), SHMFUNC_ITEM_NOT_EXIST);
-      return kExitFailed;
-    }
-    ShowRecord(one.section, *r);
-    return kExitOk;
-  }
-  const ConfigRecord* records = ShmFunc_getConfigShareMemory();
-  const size_t capacity = RecordCapacity();
-  const std::string only = sectionsOnly || all ? std::string() : args[0];
-  bool found = only.empty();
-  // Along the section ring from record 0; every step stays inside the segment.
-  size_t header = 0;
-  for (size_t steps = 0; steps < capacity && header < capacity; ++steps) {
-    const ConfigRecord& h = records[header];
-    if ((h.flags & CONFIG_FLAG_SECTION) == 0) break;
-    if (sectionsOnly) {
-      size_t count = 0;
-      for (size_t i = header + 1; i < capacity; ++i, ++count) {
-        if (records[i].flags == 0 || (records[i].flags & CONFIG_FLAG_SECTION) != 0) break;
-      }
-      printf("%s %zu\n", Bounded(h.name, sizeof h.name).c_str(), count);
-    } else if (only.empty() || Bounded(h.name, sizeof h.name) == only) {
-      found = true;
-      for (size_t i = header + 1; i < capacity; ++i) {
-        const ConfigRecord& item = records[i];
-        if (item.flags == 0 || (item.flags & CONFIG_FLAG_SECTION) != 0) break;
-        ShowRecord(Bounded(h.name, sizeof h.name), item);
-      }
-    }
-    header = h.nextSection;
-    if (header == 0) break;
-  }
-  if (!found) {
-    ReportError(only, SHMFUNC_ITEM_NOT_EXIST);
-    return kExitFailed;
-  }
-  return kExitOk;
-}
-
 void PrintExtension(FILE* to, const ShmFuncRequestBlock& req) {
   const size_t len = req.length < sizeof req.data ? req.length : sizeof req.data;
   if (len == 0) return;
@@ -405,14 +192,16 @@ struct Assignment {
   std::string value;
 };
 
-int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
-  if (args.empty()) return Usage("set needs SECTION.ITEM=VALUE");
+int CmdSet(const std::vector<std::string>& args, const Options& o) {
+  const int mode = o.mode;
+  const int lockTimeout = o.lockTimeout;
+  if (args.empty()) return UsageError("set needs SECTION.ITEM=VALUE");
   std::vector<Assignment> batch;
   for (const auto& a : args) {
     const size_t eq = a.find('=');
     Assignment as;
     if (eq == std::string::npos || !ParseName(a.substr(0, eq), false, as.name))
-      return Usage(("not an assignment: " + a).c_str());
+      return UsageError("not an assignment: " + a);
     as.value = a.substr(eq + 1);
     batch.push_back(as);
   }
@@ -464,13 +253,14 @@ int CmdSet(const std::vector<std::string>& args, int mode, int lockTimeout) {
     PrintExtension(stderr, req);
     return kExitFailed;
   }
-  PrintExtension(stdout, req);
+  if (o.verbosity >= 0) PrintExtension(stdout, req);
   return kExitOk;
 }
 
-int CmdDefault(const std::vector<std::string>& args, int lockTimeout) {
+int CmdDefault(const std::vector<std::string>& args, const Options& o) {
+  const int lockTimeout = o.lockTimeout;
   Name n;
-  if (args.size() != 1 || !ParseName(args[0], true, n)) return Usage("default needs one SECTION or SECTION.ITEM");
+  if (args.size() != 1 || !ParseName(args[0], true, n)) return UsageError("default needs one SECTION or SECTION.ITEM");
   Session s;
   if (!s.Open(true)) {
     fprintf(stderr, "orvexcfg: the configuration cannot be changed (is ControlCenter running?)\n");
@@ -500,13 +290,13 @@ int CmdDefault(const std::vector<std::string>& args, int lockTimeout) {
     PrintExtension(stderr, req);
     return kExitFailed;
   }
-  PrintExtension(stdout, req);
+  if (o.verbosity >= 0) PrintExtension(stdout, req);
   return kExitOk;
 }
 
-int CmdType(const std::vector<std::string>& args) {
+int CmdType(const std::vector<std::string>& args, const Options&) {
   Name n;
-  if (args.size() != 1 || !ParseName(args[0], false, n)) return Usage("type needs one SECTION.ITEM");
+  if (args.size() != 1 || !ParseName(args[0], false, n)) return UsageError("type needs one SECTION.ITEM");
   Session s;
   if (!s.Open(false)) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
@@ -528,8 +318,8 @@ int CmdType(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-int CmdDump(const std::vector<std::string>& args) {
-  if (!args.empty()) return Usage("dump takes no arguments");
+int CmdDump(const std::vector<std::string>& args, const Options&) {
+  if (!args.empty()) return UsageError("dump takes no arguments");
   Session s;
   if (!s.Open(false)) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
@@ -541,26 +331,221 @@ int CmdDump(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-}  // namespace
 
-// Reads a number of milliseconds for `option`; false when it is not one.
-bool ParseMs(const char* text, int& out) {
+int CmdMediaRow(const std::vector<std::string>& args, const Options&) { return CmdMedia(args); }
+
+// Options a command accepts besides the common ones (-p, -t, -w, -v, -q, -h).
+enum : unsigned {
+  kOptFormat = 1u << 0,   // --json, --uci
+  kOptOutput = 1u << 1,   // -o FILE
+  kOptImport = 1u << 2,   // --dry-run, --exclude
+};
+
+// The commands: one row each. The usage text, the set of commands that
+// change the configuration (a signal then says the change may have been
+// applied) and the dispatch all come from here. A new command is one row
+// and its function.
+struct Command {
+  const char* name;
+  const char* synopsis;
+  const char* help;  // lines after the first start with "\n"
+  bool changes;      // changes the configuration (media: only with ITEM=VALUE)
+  unsigned options;
+  CommandFn run;
+};
+
+const Command kCommands[] = {
+    {"get", "SECTION.ITEM...", "print the items' values, one line each", false, kOptFormat, CmdGet},
+    {"set", "SECTION.ITEM=VALUE...",
+     "change items in one batch, applied by\n"
+     "ControlCenter (all or nothing)",
+     true, 0, CmdSet},
+    {"show", "[SECTION|SECTION.ITEM|--all]",
+     "the sections with their item counts, or\n"
+     "SECTION.ITEM=VALUE lines, a pending change\n"
+     "marked \"(pending: VALUE)\"; with --uci or\n"
+     "--json every item unless names are given",
+     false, kOptFormat, CmdShow},
+    {"changes", "[SECTION...]",
+     "items that differ from their defaults, are\n"
+     "pending, or are not on flash yet, as\n"
+     "section.item='value' lines",
+     false, kOptFormat, CmdChanges},
+    {"describe", "SECTION.ITEM|SECTION...",
+     "each item in words: type, range or values\n"
+     "with their labels, format of dates and\n"
+     "times, default, value, access, secret",
+     false, kOptFormat, CmdDescribe},
+    {"default", "SECTION[.ITEM]", "put the default value(s) back and apply", true, 0, CmdDefault},
+    {"type", "SECTION.ITEM", "the item's value type and limits (JSON)", false, 0, CmdType},
+    {"dump", "", "print the configuration segments and the\nvariable list", false, 0, CmdDump},
+    {"media", "AREA ID [ITEM=VALUE...]",
+     "print a media configuration record, or\n"
+     "change items of it through its accessor",
+     true, 0, CmdMediaRow},
+    {"save", "", "write the current configuration to flash", false, 0, CmdSave},
+    {"export", "[SECTION...] [-o FILE]",
+     "the configuration as INI text (standard\n"
+     "output, or FILE), its first line naming\n"
+     "the camera; secrets as \";ITEM=***\" unless\n"
+     "--privileged",
+     false, kOptOutput, CmdExport},
+    {"import", "FILE|- [-n] [-x LIST]",
+     "check every value of FILE (\"-\": standard\n"
+     "input), then apply them as one batch\n"
+     "through ControlCenter (all or nothing);\n"
+     "a file exported from another camera leaves\n"
+     "out system,network,networkv6,dhcpv6client",
+     true, kOptImport, CmdImport},
+};
+
+const Command* FindCommand(const std::string& name) {
+  for (const Command& c : kCommands)
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+const char kUsageLine[] = "usage: orvexcfg [OPTIONS] COMMAND [ARGS]\n";
+
+void PrintHelp(FILE* to) {
+  fputs(kUsageLine, to);
+  fputs("\nCommands:\n", to);
+  for (const Command& c : kCommands) {
+    const std::string head = std::string(c.name) + (c.synopsis[0] != '\0' ? " " : "") + c.synopsis;
+    const std::string help = c.help;
+    size_t start = 0;
+    bool first = true;
+    while (start <= help.size()) {
+      size_t end = help.find('\n', start);
+      if (end == std::string::npos) end = help.size();
+      const std::string line = help.substr(start, end - start);
+      if (first && head.size() < 35) {
+        fprintf(to, "  %-35s%s\n", head.c_str(), line.c_str());
+      } else {
+        if (first) fprintf(to, "  %s\n", head.c_str());
+        fprintf(to, "  %-35s%s\n", "", line.c_str());
+      }
+      first = false;
+      start = end + 1;
+    }
+  }
+  fputs("\n"
+        "Options:\n"
+        "  -p, --privileged                   also change items that are not writable;\n"
+        "                                     export the secrets\n"
+        "  -t, --lock-timeout MS              wait at most MS milliseconds for the\n"
+        "                                     configuration lock (and, for save, the\n"
+        "                                     savers' lock; default 3000; 0 waits\n"
+        "                                     without limit)\n"
+        "  -w, --wait MS                      wait at most MS milliseconds for\n"
+        "                                     ControlCenter to apply a change (set,\n"
+        "                                     default, import, media; default 10000;\n"
+        "                                     0 waits without limit); when the time\n"
+        "                                     runs out the lock is given back and the\n"
+        "                                     exit status is 1, but ControlCenter may\n"
+        "                                     still apply the change\n"
+        "      --uci                          section.item='value' lines, quoted for sh\n"
+        "                                     (get, show, changes, describe)\n"
+        "      --json                         JSON (get, show, changes, describe)\n"
+        "  -o, --output FILE                  export to FILE (\"-\": standard output)\n"
+        "  -n, --dry-run                      import: list \"item: old -> new\" and\n"
+        "                                     change nothing\n"
+        "  -x, --exclude LIST                 import: leave out these sections\n"
+        "                                     (comma-separated; \"none\": import all)\n"
+        "  -v, --verbose                      also show the library's trace lines\n"
+        "  -q, --quiet                        show errors only\n"
+        "  -h, --help                         show this help\n"
+        "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
+        "start with '-' (write ./-NAME).\n"
+        "\n"
+        "Values of password items are shown as \"***\".\n"
+        "Exit status: 0 success, 1 refused or failed, 2 usage error, 128+N ended by\n"
+        "signal N (an open batch is abandoned and every lock given back).\n",
+        to);
+}
+
+// Reads a number of milliseconds; false when it is not one.
+bool ParseMs(const std::string& text, int& out) {
   char* end = nullptr;
   errno = 0;
-  const long v = strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || v < 0 || v > 3600000) return false;
+  const long v = strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno != 0 || v < 0 || v > 3600000) return false;
   out = static_cast<int>(v);
   return true;
 }
 
+// The options: long name, short letter (0: none), whether it takes a value,
+// and which command option group it belongs to (0: every command).
+struct OptionDef {
+  const char* name;
+  char letter;
+  bool value;
+  unsigned group;
+};
+
+const OptionDef kOptions[] = {
+    {"privileged", 'p', false, 0}, {"lock-timeout", 't', true, 0},    {"wait", 'w', true, 0},
+    {"verbose", 'v', false, 0},    {"quiet", 'q', false, 0},          {"help", 'h', false, 0},
+    {"json", 0, false, kOptFormat}, {"uci", 0, false, kOptFormat},     {"output", 'o', true, kOptOutput},
+    {"dry-run", 'n', false, kOptImport}, {"exclude", 'x', true, kOptImport},
+};
+
+// Applies one option; a usage problem in `problem`.
+bool ApplyOption(const OptionDef& def, const std::string& value, Options& o, bool& help, std::string& problem) {
+  const std::string name = def.name;
+  if (name == "privileged") o.mode = SHMFUNC_MODE_PRIVILEGED;
+  if (name == "help") help = true;
+  if (name == "verbose") o.verbosity = 1;
+  if (name == "quiet") o.verbosity = -1;
+  if (name == "dry-run") o.dryRun = true;
+  if (name == "json" || name == "uci") {
+    const Format f = name == "json" ? Format::kJson : Format::kUci;
+    if (o.formatGiven && o.format != f) {
+      problem = "--json and --uci exclude each other";
+      return false;
+    }
+    o.format = f;
+    o.formatGiven = true;
+  }
+  if (name == "lock-timeout" && !ParseMs(value, o.lockTimeout)) problem = "bad --lock-timeout: " + value;
+  if (name == "wait" && !ParseMs(value, o.waitMs)) problem = "bad --wait: " + value;
+  if (name == "output") {
+    if (!o.outFile.empty()) problem = "-o given twice";
+    // A mistyped option must not become a file of that name.
+    if (value.empty() || (value[0] == '-' && value != "-"))
+      problem = "not a file name: " + value + " (write ./" + value + " for a file of that name)";
+    o.outFile = value;
+  }
+  if (name == "exclude") {
+    o.excludeGiven = true;
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t end = value.find(',', start);
+      if (end == std::string::npos) end = value.size();
+      const std::string section = value.substr(start, end - start);
+      if (!section.empty() && section != "none") o.exclude.push_back(section);
+      start = end + 1;
+    }
+  }
+  return problem.empty();
+}
+
+}  // namespace
+
+int UsageError(const std::string& problem) {
+  fprintf(stderr, "orvexcfg: %s\n%s(orvexcfg --help lists the commands and options)\n", problem.c_str(), kUsageLine);
+  return kExitUsage;
+}
+
 int main(int argc, char** argv) {
-  int mode = 0;
-  int lockTimeout = 3000;
-  int waitMs = kDefaultWaitMs;
+  Options options;
+  bool help = false;
   // Options are taken wherever they stand (before or after the command and
   // its arguments); "--" ends them. The command and its arguments keep their
-  // order. "--all" is an argument of show.
+  // order. "--all" is an argument of show, "-" (standard input) one of import.
   std::vector<std::string> words;
+  unsigned groupsUsed = 0;
+  std::string firstOfGroup[3];
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -577,74 +562,74 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     // Long options take their value as "--opt=V" or as the next word; short
-    // ones as "-tV" or the next word; short flags may be grouped ("-ph").
-    std::string name;
-    std::string value;
-    bool hasValue = false;
+    // ones as "-tV" or the next word; short flags may be grouped ("-pq").
+    std::vector<std::pair<const OptionDef*, std::string>> found;  // option, its value
     if (a.compare(0, 2, "--") == 0) {
       const size_t eq = a.find('=');
-      name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      if (eq != std::string::npos) {
-        value = a.substr(eq + 1);
-        hasValue = true;
-      }
-      if (name == "privileged") name = "p";
-      else if (name == "lock-timeout") name = "t";
-      else if (name == "wait") name = "w";
-      else if (name == "help") name = "h";
-      else return Usage(("unknown option: " + a).c_str());
-      if ((name == "p" || name == "h") && hasValue) return Usage(("option takes no value: " + a).c_str());
-    } else {
-      for (size_t k = 1; k < a.size(); ++k) {
-        const char f = a[k];
-        if (f == 'p') {
-          mode = SHMFUNC_MODE_PRIVILEGED;
-        } else if (f == 'h') {
-          fputs(kUsage, stdout);
-          return kExitOk;
-        } else if (f == 't' || f == 'w') {
-          name = std::string(1, f);
-          if (k + 1 < a.size()) {
-            value = a.substr(k + 1);
-            hasValue = true;
-          }
-          break;
+      const std::string name = a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      const OptionDef* def = nullptr;
+      for (const OptionDef& d : kOptions)
+        if (name == d.name) def = &d;
+      if (def == nullptr) return UsageError("unknown option: " + a);
+      if (!def->value && eq != std::string::npos) return UsageError("option takes no value: " + a);
+      std::string value;
+      if (def->value) {
+        if (eq != std::string::npos) {
+          value = a.substr(eq + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
         } else {
-          return Usage(("unknown option: " + a).c_str());
+          return UsageError("missing value for " + a);
         }
       }
-      if (name.empty()) continue;
+      found.emplace_back(def, value);
+    } else {
+      for (size_t k = 1; k < a.size(); ++k) {
+        const OptionDef* def = nullptr;
+        for (const OptionDef& d : kOptions)
+          if (d.letter != 0 && d.letter == a[k]) def = &d;
+        if (def == nullptr) return UsageError("unknown option: " + a);
+        if (!def->value) {
+          found.emplace_back(def, "");
+          continue;
+        }
+        std::string value;
+        if (k + 1 < a.size()) {
+          value = a.substr(k + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          return UsageError("missing value for " + a);
+        }
+        found.emplace_back(def, value);
+        break;
+      }
     }
-    if (name == "p") {
-      mode = SHMFUNC_MODE_PRIVILEGED;
-      continue;
+    for (const auto& [def, value] : found) {
+      std::string problem;
+      if (!ApplyOption(*def, value, options, help, problem)) return UsageError(problem);
+      for (int g = 0; g < 3; ++g)
+        if ((def->group & (1u << g)) != 0 && firstOfGroup[g].empty()) firstOfGroup[g] = a;
+      groupsUsed |= def->group;
     }
-    if (name == "h") {
-      fputs(kUsage, stdout);
-      return kExitOk;
-    }
-    if (!hasValue) {
-      if (i + 1 >= argc) return Usage(("missing value for " + a).c_str());
-      value = argv[++i];
-    }
-    if (name == "t" && !ParseMs(value.c_str(), lockTimeout)) return Usage("bad --lock-timeout");
-    if (name == "w" && !ParseMs(value.c_str(), waitMs)) return Usage("bad --wait");
   }
-  if (words.empty()) return Usage("no command");
-  const std::string cmd = words[0];
+  if (help) {
+    PrintHelp(stdout);
+    return kExitOk;
+  }
+  if (words.empty()) return UsageError("no command");
+  const Command* command = FindCommand(words[0]);
+  if (command == nullptr) return UsageError("unknown command: " + words[0]);
+  const unsigned foreign = groupsUsed & ~command->options;
+  for (int g = 0; g < 3; ++g)
+    if ((foreign & (1u << g)) != 0) return UsageError(firstOfGroup[g] + " does not apply to " + command->name);
   const std::vector<std::string> args(words.begin() + 1, words.end());
-  g_changing = cmd == "set" || cmd == "default" || cmd == "import" || (cmd == "media" && args.size() > 2);
+  g_changing = command->changes && (words[0] != "media" || args.size() > 2);
   EndOnTerminatingSignals();
-  g_waitMs = waitMs;
-  if (cmd == "get") return CmdGet(args);
-  if (cmd == "set") return CmdSet(args, mode, lockTimeout);
-  if (cmd == "show") return CmdShow(args);
-  if (cmd == "default") return CmdDefault(args, lockTimeout);
-  if (cmd == "type") return CmdType(args);
-  if (cmd == "dump") return CmdDump(args);
-  if (cmd == "media") return CmdMedia(args);
-  if (cmd == "save") return CmdSave(args, lockTimeout);
-  if (cmd == "export") return CmdExport(args, mode == SHMFUNC_MODE_PRIVILEGED);
-  if (cmd == "import") return CmdImport(args, mode, lockTimeout);
-  return Usage(("unknown command: " + cmd).c_str());
+  g_waitMs = options.waitMs;
+  g_quiet = options.verbosity < 0;
+  // The library's trace (information and debug lines) only with -v, its
+  // error lines unless -q.
+  orvex::tools::RouteLibraryTrace(options.verbosity);
+  return command->run(args, options);
 }

@@ -1,17 +1,30 @@
-// orvexcfg save | export [FILE] | import FILE: the stored configuration.
+// orvexcfg save | export [SECTION...] [-o FILE] | import FILE|-: the stored
+// configuration.
 //
-// export writes every importable item (not status, not fixed) as INI text in
-// the catalogue's order, the way the loader reads it; secret values become
-// the comment line ";item=***" unless --privileged, so the text can be
-// imported again without touching the secrets. FILE is replaced by a new
-// file: mode 0600 when it holds the secrets (--privileged), else 0644. import checks every value of
-// the file first (known item, importable, writable unless --privileged, valid
-// for its type; a value equal to the current one is left out) and shows each
-// refused item with its error; only a file without refusals is applied, as
-// one batch through ControlCenter.
+// export writes every importable item (not status, not fixed) of the camera,
+// or of the sections named, as INI text in the catalogue's order, the way the
+// loader reads it; secret values become the comment line ";item=***" unless
+// --privileged, so the text can be imported again without touching the
+// secrets. Its first line is a comment naming the camera it comes from
+// ("; orvexcfg export of camera macaddress=..."). FILE is replaced by a new
+// file: mode 0600 when it holds the secrets (--privileged), else 0644.
+//
+// import checks every value of the file first (known item, importable,
+// writable unless --privileged, valid for its type; a value equal to the
+// current one is left out) and shows each refused item with its error; only
+// a file without refusals is applied, as one batch through ControlCenter. A
+// file exported from another camera (its first line names another MAC
+// address) leaves out the sections that make a camera itself (identity and
+// network), so that a configuration moved to a second camera does not make
+// it a clone of the first; --exclude names other sections to leave out, or
+// "none".
 #include "store.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,37 +41,24 @@
 #include "orvex/ConfigTypes.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/inilib.h"
+#include "cli.h"
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
-
-int Usage(const char* problem) {
-  fprintf(stderr, "orvexcfg: %s (see orvexcfg --help)\n", problem);
-  return kExitUsage;
-}
-
-void ReportError(const std::string& what, int code) {
-  const char* text = ShmFunc_getErrorString(code);
-  if (text != nullptr && *text != '\0') {
-    fprintf(stderr, "orvexcfg: %s: %s (%d)\n", what.c_str(), text, code);
-  } else {
-    fprintf(stderr, "orvexcfg: %s: error %d\n", what.c_str(), code);
-  }
-}
 
 // The access interface for changes, ended on every way out.
 class ChangeSession {
  public:
   bool Open() {
+    tried_ = true;
     ok_ = ShmFunc_initConfigShareMemory(nullptr) == 0 && ShmFunc_getConfigShareMemory() != nullptr;
     return ok_;
   }
-  ~ChangeSession() { ShmFunc_endConfigShareMemory(); }
+  ~ChangeSession() {
+    if (tried_) ShmFunc_endConfigShareMemory();
+  }
 
  private:
+  bool tried_ = false;
   bool ok_ = false;
 };
 
@@ -66,8 +66,9 @@ bool OpenForReading() { return ShmFunc_openSegments() == 0 && ShmFunc_getConfigS
 
 }  // namespace
 
-int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
-  if (!args.empty()) return Usage("save takes no arguments");
+int CmdSave(const std::vector<std::string>& args, const Options& o) {
+  const int lockTimeout = o.lockTimeout;
+  if (!args.empty()) return UsageError("save takes no arguments");
   ChangeSession s;
   if (!s.Open()) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
@@ -101,48 +102,120 @@ int CmdSave(const std::vector<std::string>& args, int lockTimeout) {
   return kExitOk;
 }
 
-int CmdExport(const std::vector<std::string>& args, bool privileged) {
-  if (args.size() > 1) return Usage("export takes at most one FILE");
-  // A mistyped option must not become a file of that name.
-  if (!args.empty() && !args[0].empty() && args[0][0] == '-')
-    return Usage(("not a file name: " + args[0] + " (write ./" + args[0] + " for a file of that name)").c_str());
+namespace {
+
+// The first line of an export: which camera the values come from.
+constexpr char kExportHead[] = "; orvexcfg export";
+constexpr char kCameraKey[] = "macaddress=";
+
+// This camera's MAC address (system.macaddress), or empty.
+std::string CameraMac() {
+  const ConfigRecord* r = ShmFunc_getIniElement("system", "macaddress");
+  return r != nullptr ? std::string(r->value, strnlen(r->value, sizeof r->value)) : std::string();
+}
+
+// The camera an export names in its first line, or empty (no such line: a
+// file written by hand or by an older export).
+std::string ExportedFrom(const std::string& text) {
+  const std::string first = text.substr(0, text.find('\n'));
+  if (first.compare(0, sizeof kExportHead - 1, kExportHead) != 0) return {};
+  const size_t at = first.find(kCameraKey);
+  if (at == std::string::npos) return {};
+  const size_t start = at + sizeof kCameraKey - 1;
+  return first.substr(start, first.find_first_of(" \t\r", start) - start);
+}
+
+// The sections of the INI `text` named in `keep`, each whole, in order.
+std::string SectionsOf(const std::string& text, const std::vector<std::string>& keep) {
+  std::string out;
+  bool kept = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(pos, end - pos);
+    pos = end;
+    if (!line.empty() && line[0] == '[') {
+      const std::string name = line.substr(1, line.find(']') - 1);
+      kept = std::find(keep.begin(), keep.end(), name) != keep.end();
+    }
+    if (kept) out += line;
+  }
+  return out;
+}
+
+bool SectionExists(const std::string& name) {
+  return ShmFunc_getIniElement(name.c_str(), "") != nullptr;
+}
+
+bool WriteAllToStdout(const std::string& text) {
+  // Straight to the descriptor, every byte, also on a pipe or after a short
+  // write; a failed write is an error, not an empty success.
+  fflush(stdout);
+  size_t off = 0;
+  while (off < text.size()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data() + off, text.size() - off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      fprintf(stderr, "orvexcfg: cannot write the export to standard output: %s\n", strerror(errno));
+      return false;
+    }
+    off += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+// export [SECTION...] [-o FILE]. A single word with a dot or a slash is the
+// FILE of the older form "export FILE" (no section name has either).
+int CmdExport(const std::vector<std::string>& args, const Options& o) {
+  std::vector<std::string> sections;
+  std::string file = o.outFile;
+  for (const auto& a : args) {
+    if (a.empty() || a[0] == '-')
+      return UsageError("not a section or file name: " + a + " (write ./" + a + " for a file of that name)");
+    if (a.find_first_of("./") != std::string::npos) {
+      if (!file.empty()) return UsageError("export writes one FILE (" + a + ")");
+      file = a;
+      continue;
+    }
+    sections.push_back(a);
+  }
   if (!OpenForReading()) {
     fprintf(stderr, "orvexcfg: the configuration is not available\n");
     return kExitFailed;
   }
+  for (const auto& name : sections) {
+    if (!SectionExists(name)) {
+      ReportError(name, SHMFUNC_ITEM_NOT_EXIST);
+      return kExitFailed;
+    }
+  }
+  const bool privileged = o.mode == SHMFUNC_MODE_PRIVILEGED;
   orvex::config::TextOptions options;
   options.changedOnly = false;
   options.maskSecrets = !privileged;
   options.checkValues = false;  // show what is there, even a value boot would refuse
-  std::string text;
+  std::string body;
   std::string refused;
-  const int rc = orvex::config::BuildConfigText(options, text, refused);
+  const int rc = orvex::config::BuildConfigText(options, body, refused);
   if (rc != 0) {
     ReportError(refused.empty() ? std::string("export") : refused, rc);
     return kExitFailed;
   }
-  if (args.empty()) {
-    // Straight to the descriptor, every byte, also on a pipe or after a
-    // short write; a failed write is an error, not an empty success.
-    fflush(stdout);
-    size_t off = 0;
-    while (off < text.size()) {
-      const ssize_t n = write(STDOUT_FILENO, text.data() + off, text.size() - off);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        fprintf(stderr, "orvexcfg: cannot write the export to standard output: %s\n", strerror(errno));
-        return kExitFailed;
-      }
-      off += static_cast<size_t>(n);
-    }
-    return kExitOk;
-  }
+  if (!sections.empty()) body = SectionsOf(body, sections);
+  const std::string mac = CameraMac();
+  std::string text = kExportHead;
+  if (!mac.empty()) text += std::string(" of camera ") + kCameraKey + mac;
+  text += "\n" + body;
+  if (file.empty() || file == "-") return WriteAllToStdout(text) ? kExitOk : kExitFailed;
   // A new file renamed over FILE (never written through a link or a file
   // someone planted); with the secrets in it, readable by its owner only.
   std::string problem;
   const mode_t mode = privileged ? orvex::kSecretFileMode : orvex::kPublicFileMode;
-  if (orvex::WriteNewFile(args[0].c_str(), text.data(), text.size(), mode, &problem) != 0) {
-    fprintf(stderr, "orvexcfg: cannot write %s: %s\n", args[0].c_str(), problem.c_str());
+  if (orvex::WriteNewFile(file.c_str(), text.data(), text.size(), mode, &problem) != 0) {
+    fprintf(stderr, "orvexcfg: cannot write %s: %s\n", file.c_str(), problem.c_str());
     return kExitFailed;
   }
   return kExitOk;
@@ -171,21 +244,85 @@ int CheckEntry(const Entry& e, int mode) {
   return ShmFunc_checkValueValid(e.section.c_str(), e.item.c_str(), e.value.c_str());
 }
 
+bool KnownItem(const std::string& section, const std::string& item) {
+  return !item.empty() && ShmFunc_getDefaultConfig(section.c_str(), item.c_str()) != nullptr;
+}
+
+// Lines ";item=***" of an export: secrets it left out. Counted when the
+// catalogue knows the item, so that the summary says what was not imported.
+size_t MaskedSecrets(const std::string& text) {
+  size_t count = 0;
+  std::string section;
+  size_t pos = 0;
+  const std::string masked = std::string("=") + CONFIG_SECRET_TEXT;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      section = line.substr(1, line.find(']') - 1);
+      continue;
+    }
+    if (line.size() <= 1 + masked.size() || line[0] != ';') continue;
+    if (line.compare(line.size() - masked.size(), masked.size(), masked) != 0) continue;
+    if (KnownItem(section, line.substr(1, line.size() - 1 - masked.size()))) ++count;
+  }
+  return count;
+}
+
+// Standard input, at most `limit` bytes.
+bool ReadStdin(size_t limit, std::string& out) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.size() > limit) return false;
+  }
+}
+
+// Sections that make a camera itself: left out of a file from another camera.
+const std::vector<std::string>& IdentitySections() {
+  static const std::vector<std::string> kSections = {"system", "network", "networkv6", "dhcpv6client"};
+  return kSections;
+}
+
+std::string JoinedList(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& n : names) out += (out.empty() ? "" : ",") + n;
+  return out;
+}
+
 }  // namespace
 
-int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
-  if (args.size() != 1) return Usage("import needs one FILE");
-  // Only a regular file of bounded size is read: a FIFO or a device (for
-  // example /dev/zero) is refused at once instead of blocking or never ending.
+int CmdImport(const std::vector<std::string>& args, const Options& o) {
+  const int mode = o.mode;
+  if (args.size() != 1) return UsageError("import needs one FILE (\"-\" for standard input)");
+  const std::string& source = args[0];
+  const std::string shown = source == "-" ? std::string("standard input") : source;
   std::string text;
-  const auto read = orvex::config::ReadStoredFile(args[0].c_str(), orvex::config::kStoredConfigMax, text);
-  if (read != orvex::config::StoredRead::kOk) {
-    fprintf(stderr, "orvexcfg: cannot read %s: %s\n", args[0].c_str(), orvex::config::StoredReadText(read));
-    return kExitFailed;
+  if (source == "-") {
+    if (!ReadStdin(orvex::config::kStoredConfigMax, text)) {
+      fprintf(stderr, "orvexcfg: cannot read standard input (a read error, or more than %zu bytes)\n",
+              orvex::config::kStoredConfigMax);
+      return kExitFailed;
+    }
+  } else {
+    // Only a regular file of bounded size is read: a FIFO or a device (for
+    // example /dev/zero) is refused at once instead of blocking or never ending.
+    const auto read = orvex::config::ReadStoredFile(source.c_str(), orvex::config::kStoredConfigMax, text);
+    if (read != orvex::config::StoredRead::kOk) {
+      fprintf(stderr, "orvexcfg: cannot read %s: %s\n", source.c_str(), orvex::config::StoredReadText(read));
+      return kExitFailed;
+    }
   }
-  IniListInfo* ini = orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", args[0].c_str());
+  IniListInfo* ini = orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", shown.c_str());
   if (ini == nullptr) {
-    fprintf(stderr, "orvexcfg: cannot read %s as INI text\n", args[0].c_str());
+    fprintf(stderr, "orvexcfg: cannot read %s as INI text\n", shown.c_str());
     return kExitFailed;
   }
   std::vector<Entry> entries;
@@ -200,20 +337,45 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
   // An empty file, or one of no INI text at all, changes nothing: that is no
   // configuration and must not pass for one.
   if (entries.empty()) {
-    fprintf(stderr, "orvexcfg: %s holds no configuration item, nothing imported\n", args[0].c_str());
+    fprintf(stderr, "orvexcfg: %s holds no configuration item, nothing imported\n", shown.c_str());
     return kExitFailed;
   }
 
+  // Checking needs the whole interface only when something will be applied.
   ChangeSession session;
-  if (!session.Open()) {
+  if (o.dryRun ? !OpenForReading() : !session.Open()) {
     fprintf(stderr, "orvexcfg: the configuration cannot be changed (is ControlCenter running?)\n");
     return kExitFailed;
   }
+  // A file of some other system (or of another product) is not a
+  // configuration of this camera.
+  const bool anyKnown =
+      std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return KnownItem(e.section, e.item); });
+  if (!anyKnown) {
+    fprintf(stderr, "orvexcfg: %s holds no item this camera knows, nothing imported\n", shown.c_str());
+    return kExitFailed;
+  }
+  // The sections left out: those named with --exclude, else, for a file
+  // exported from another camera, the camera's identity and network.
+  std::vector<std::string> excluded = o.exclude;
+  const std::string from = ExportedFrom(text);
+  const std::string here = CameraMac();
+  if (!o.excludeGiven && !from.empty() && !here.empty() && from != here) {
+    excluded = IdentitySections();
+    Note(o, "%s was exported from camera %s (this is %s): leaving out sections %s (--exclude none imports them)\n",
+         shown.c_str(), from.c_str(), here.c_str(), JoinedList(excluded).c_str());
+  }
+  const std::set<std::string> leaveOut(excluded.begin(), excluded.end());
   // Every value is checked before anything is written: all or nothing.
   std::vector<const Entry*> batch;
   int refused = 0;
   size_t unchanged = 0;
+  size_t leftOut = 0;
   for (const Entry& e : entries) {
+    if (leaveOut.count(e.section) != 0) {
+      ++leftOut;
+      continue;
+    }
     const int rc = CheckEntry(e, mode);
     if (rc == 1) {
       ++unchanged;
@@ -226,11 +388,31 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
     }
     batch.push_back(&e);
   }
+  const size_t masked = MaskedSecrets(text);
+  std::string summary = std::to_string(batch.size()) + " value(s) " + (o.dryRun ? "would change" : "changed") +
+                        ", " + std::to_string(unchanged) + " unchanged";
+  if (masked > 0) summary += ", " + std::to_string(masked) + " masked secret(s) skipped";
+  if (leftOut > 0) summary += ", " + std::to_string(leftOut) + " left out (" + JoinedList(excluded) + ")";
+  if (o.dryRun) {
+    for (const Entry* e : batch) {
+      const ConfigRecord* r = ShmFunc_getIniElement(e->section.c_str(), e->item.c_str());
+      const bool secret = ConfigValueIsSecret(ShmFunc_getDefaultConfig(e->section.c_str(), e->item.c_str()), r) != 0;
+      const std::string old = secret ? CONFIG_SECRET_TEXT : std::string(r->value, strnlen(r->value, sizeof r->value));
+      printf("%s.%s: %s -> %s\n", e->section.c_str(), e->item.c_str(), old.c_str(),
+             secret ? CONFIG_SECRET_TEXT : e->value.c_str());
+    }
+    if (refused > 0) {
+      fprintf(stderr, "orvexcfg: %s would not be imported: %d value(s) refused\n", shown.c_str(), refused);
+      return kExitFailed;
+    }
+    if (o.verbosity >= 0) printf("dry run of %s: %s; nothing changed\n", shown.c_str(), summary.c_str());
+    return kExitOk;
+  }
   if (refused > 0) {
-    fprintf(stderr, "orvexcfg: %s not imported: %d value(s) refused, nothing changed\n", args[0].c_str(), refused);
+    fprintf(stderr, "orvexcfg: %s not imported: %d value(s) refused, nothing changed\n", shown.c_str(), refused);
     return kExitFailed;
   }
-  if (ShmFunc_lockConfigSettingEx(lockTimeout) < 0) {
+  if (ShmFunc_lockConfigSettingEx(o.lockTimeout) < 0) {
     fprintf(stderr, "orvexcfg: the configuration is locked by another process\n");
     return kExitFailed;
   }
@@ -251,14 +433,14 @@ int CmdImport(const std::vector<std::string>& args, int mode, int lockTimeout) {
   const int commit = HandOverBounded(&req);
   if (!failedItem.empty()) {
     ReportError(failedItem, failure);
-    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());
+    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", shown.c_str());
     return kExitFailed;
   }
   if (commit < 0) {
     ReportError("Dependency", commit);
-    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", args[0].c_str());
+    fprintf(stderr, "orvexcfg: %s not imported, nothing changed\n", shown.c_str());
     return kExitFailed;
   }
-  printf("imported %s: %zu value(s) changed, %zu unchanged\n", args[0].c_str(), batch.size(), unchanged);
+  if (o.verbosity >= 0) printf("imported %s: %s\n", shown.c_str(), summary.c_str());
   return kExitOk;
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "orvex/OrvexVersion.h"
 #include "platform/BootEnvStore.h"
@@ -35,6 +36,7 @@ int Usage(FILE* out, int status) {
           "  set -s    apply every change of FILE (\"-\": standard input) in one save;\n"
           "            a line is \"NAME VALUE\" or \"NAME\" alone (deletes NAME);\n"
           "            empty lines and lines starting with '#' are skipped\n"
+          "  -v / -q before the command: also show the library's trace / errors only\n"
           "  -h, --help     show this help\n"
           "      --version  show the version\n"
           "Exit status: 0 done, 1 failed (nothing saved), 2 usage error.\n");
@@ -267,6 +269,7 @@ int Set(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::tools::TakeTraceOptions(argc, argv, false);  // -v: the library's trace; -q: errors only
   if (argc < 2) return Usage(stderr, 2);
   const std::string cmd = argv[1];
   if (cmd == "-h" || cmd == "--help" || cmd == "help") return Usage(stdout, 0);

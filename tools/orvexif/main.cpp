@@ -18,15 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "../ToolTrace.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/OrvexVersion.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: orvexif [-v] send TARGET 'COMMAND LINE'\n"
+    "usage: orvexif [-v|-q] send TARGET 'COMMAND LINE'\n"
     "  TARGET: streamer (1), asc (2) or audio (3)\n"
     "  -v, --verbose   also show the sender's trace of the arguments it read\n"
+    "                  and the library's trace lines\n"
+    "  -q, --quiet     show errors only (not the library's error lines)\n"
     "  -h, --help      show this help\n"
     "      --version   show the version\n"
     "  example: orvexif send streamer 'VadadoVa -C 1 -s 0 -S 1'\n"
@@ -127,7 +130,8 @@ class SendOutput {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool verbose = false;
+  // -v: the library's trace and the sender's; -q: errors only.
+  const bool verbose = orvex::tools::TakeTraceOptions(argc, argv, false) > 0;
   std::vector<const char*> words;
   for (int i = 1; i < argc; ++i) {
     if (words.empty() && (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0)) {
@@ -137,10 +141,6 @@ int main(int argc, char** argv) {
     if (words.empty() && strcmp(argv[i], "--version") == 0) {
       puts("orvexif (orvex) " ORVEX_VERSION_STRING);
       return 0;
-    }
-    if (words.empty() && (strcmp(argv[i], "-v") == 0 || strcmp(argv[i], "--verbose") == 0)) {
-      verbose = true;
-      continue;
     }
     words.push_back(argv[i]);  // the command line itself may start with '-'
   }

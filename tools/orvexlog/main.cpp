@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "../ToolTrace.h"
 #include "common/NewFile.h"
 #include "orvex/OrvexVersion.h"
 #include "orvex/SysLogLib.h"
@@ -74,6 +75,7 @@ void Usage(FILE* out) {
           "  -o, --output FORMAT    short (default) or json (one object per line)\n"
           "  -f, --follow           list, then print new records as they arrive\n"
           "      --yes              confirm --clear without a question\n"
+          "  -v, --verbose / -q, --quiet   also show the library's trace / errors only\n"
           "  -h, --help             show this help\n"
           "      --version          show the version\n"
           "levels: 0 emerg, 1 alert, 2 crit, 3 err, 4 warning, 5 notice, 6 info, 7 debug\n"
@@ -455,6 +457,7 @@ int Clear(bool yes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  orvex::tools::TakeTraceOptions(argc, argv, true);  // -v: the library's trace; -q: errors only
   enum { kExport = 1000, kClear, kYes, kVersion };
   static const option kOptions[] = {
       {"lines", required_argument, nullptr, 'n'},    {"level", required_argument, nullptr, 'l'},
