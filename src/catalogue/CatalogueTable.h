@@ -17,10 +17,16 @@ class SystemConfig;
 
 namespace orvex::catalogue {
 
-// The row types and the named access bits and flags (config/ItemRow.h).
+// The row types and the named access bits and flags (config/ItemRow.h). A
+// table reads like the catalogue's own:
+//   {.name = "httpmode", .type = VT_ASSIGN_INTEGER, .value = "2", .params = {"HTTPMode", "HTTPModeStr"},
+//    .access = kReadWrite, .flags = kItem}
+//   {.name = "router", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty}
 using config::ItemRow;
 using config::kAccessOther;
+using config::kAccessNoLog;
 using config::kAccessPeer;
+using config::kAccessPeerHigh;
 using config::kAccessSecret;
 using config::kAccessWrite;
 using config::kFixed;

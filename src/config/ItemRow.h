@@ -23,6 +23,10 @@ inline constexpr uint8_t kAccessWrite = CONFIG_ACCESS_WRITE;  // 0x02
 inline constexpr uint8_t kAccessPeer = 0x04;
 // Never written to a log line or a dump.
 inline constexpr uint8_t kAccessSecret = CONFIG_ACCESS_SECRET;  // 0x20
+// Carried for the camera's other processes.
+inline constexpr uint8_t kAccessPeerHigh = 0x40;
+// A change needs no configuration-change log entry.
+inline constexpr uint8_t kAccessNoLog = CONFIG_ACCESS_NOLOG;  // 0x80
 inline constexpr uint8_t kReadOnly = kAccessOther;                  // 0x1
 inline constexpr uint8_t kReadWrite = kAccessOther | kAccessWrite;  // 0x3
 
