@@ -178,6 +178,19 @@ int AddMediaArea(SystemConfig& config, const char* area, std::initializer_list<M
 
 // ---- The areas' rules ----------------------------------------------------------
 
+// A channel's own value and label lists ("<values>NN", "<labels>NN") for
+// `item`, when the variable files define both: the item takes them and the
+// value list is returned; null otherwise.
+const char* OwnEnumeration(SectionDraft& d, const char* item, const char* valuesFormat, const char* labelsFormat) {
+  const char* values = d.Keep(Format(valuesFormat, d.n));
+  const char* labels = d.Keep(Format(labelsFormat, d.n));
+  if (!VariableExists(values) || !VariableExists(labels)) return nullptr;
+  Row& row = d.RowNamed(item);
+  row.params[0] = values;
+  row.params[1] = labels;
+  return values;
+}
+
 // Profiles 1..3 are fixed and named by their tokens; the rest are free.
 bool ProfileDefaults(SectionDraft& d) {
   const bool fixed = d.n <= media::kFixedProfiles;
@@ -196,14 +209,7 @@ void VideoSourceRows(SectionDraft& d) {
   } else if (!VariableExists("VideoInStandard")) {
     WarningBox(ORVEX_MODULE, d.area, true, {"Please Define", "     VideoInStandard", "In Config File"});
   }
-  const char* ownModulation = d.Keep(Format("VideoSourceModulation%02d", d.n));
-  const char* ownModulationLabels = d.Keep(Format("VideoSourceModulationStr%02d", d.n));
-  if (VariableExists(ownModulation) && VariableExists(ownModulationLabels)) {
-    Row& modulation = d.RowNamed("modulation");
-    modulation.params[0] = ownModulation;
-    modulation.params[1] = ownModulationLabels;
-    d.chosenList = ownModulation;
-  }
+  d.chosenList = OwnEnumeration(d, "modulation", "VideoSourceModulation%02d", "VideoSourceModulationStr%02d");
 }
 bool VideoSourceDefaults(SectionDraft& d) {
   d.SetDefault("modulation", d.chosenList != nullptr ? FirstEntry(d.chosenList) : "1");
@@ -242,15 +248,8 @@ void VideoEncoderRows(SectionDraft& d) {
       ORVEX_LOG_ERR_AT(d.area, " Invalid VideoEncoder[%d] custom resolution setting\n", d.n);
     }
   }
-  const char* ownEncodings = d.Keep(Format("VideoEncoderEncoding%02d", d.n));
-  const char* ownEncodingLabels = d.Keep(Format("VideoEncoderEncodingStr%02d", d.n));
-  d.chosenList = "VideoEncoderEncoding";
-  if (VariableExists(ownEncodings) && VariableExists(ownEncodingLabels)) {
-    Row& encoding = d.RowNamed("encoding");
-    encoding.params[0] = ownEncodings;
-    encoding.params[1] = ownEncodingLabels;
-    d.chosenList = ownEncodings;
-  }
+  d.chosenList = OwnEnumeration(d, "encoding", "VideoEncoderEncoding%02d", "VideoEncoderEncodingStr%02d");
+  if (d.chosenList == nullptr) d.chosenList = "VideoEncoderEncoding";
 }
 // The default encoding is the newest codec the list offers.
 bool VideoEncoderDefaults(SectionDraft& d) {

@@ -34,6 +34,27 @@ using namespace orvex::config;  // the row fields' named access bits and flags
 #define FIELD_TEXT(member, flags) ORVEX_TEXT_FIELD(R, member, nullptr, flags)
 #define FIELD_INT(member, flags) ORVEX_INT_FIELD(R, member, nullptr, flags)
 
+// The multicast streaming items of the audio encoder and the metadata (the
+// video encoder's records name them otherwise), with the stream's port and
+// session time-out.
+#define MULTICAST_STREAM(PORT, TIMEOUT)                                                                      \
+  MediaItem{{.name = "mlip", .type = VT_MULTICAST_IP, .value = "239.127.0.100", .access = kReadWrite,          \
+             .flags = kItem},                                                                                 \
+            FIELD_TEXT(mlip, kWrite)},                                                                        \
+  MediaItem{{.name = "mlport", .type = VT_LOCAL_UDP_PORT, .value = PORT, .params = {1024, 65534},             \
+             .access = kReadWrite, .flags = kItem},                                                           \
+            FIELD_INT(mlport, kWrite)},                                                                       \
+  MediaItem{{.name = "mlttl", .type = VT_INTEGER, .value = "128", .params = {1, 255}, .access = kReadWrite,    \
+             .flags = kItem},                                                                                 \
+            FIELD_INT(mlttl, kWrite)},                                                                        \
+  MediaItem{{.name = "mlautostart", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},   \
+            FIELD_INT(mlautostart, kWrite)},                                                                  \
+  MediaItem{{.name = "sessiontimeout", .type = VT_INTEGER, .value = TIMEOUT, .params = {15, 90},              \
+             .access = kReadWrite, .flags = kItem},                                                           \
+            FIELD_INT(sessiontimeout, kWrite)},                                                               \
+  MediaItem{{.name = "mlstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},       \
+            FIELD_INT(mlstatus, 0)}
+
 template <size_t N>
 constexpr size_t FieldCount(const MediaItem (&items)[N]) {
   size_t n = 0;
@@ -275,18 +296,7 @@ constexpr MediaItem kItems[] = {
      FIELD_INT(bitrate, kWrite)},
     {{.name = "samplerate", .type = VT_ASSIGN_INTEGER, .value = "8000", .params = {"AudioEncoderSampleRateULaw"}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(samplerate, kWrite)},
-    {{.name = "mlip", .type = VT_MULTICAST_IP, .value = "239.127.0.100", .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(mlip, kWrite)},
-    {{.name = "mlport", .type = VT_LOCAL_UDP_PORT, .value = "5572", .params = {1024, 65534}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlport, kWrite)},
-    {{.name = "mlttl", .type = VT_INTEGER, .value = "128", .params = {1, 255}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlttl, kWrite)},
-    {{.name = "mlautostart", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlautostart, kWrite)},
-    {{.name = "sessiontimeout", .type = VT_INTEGER, .value = "60", .params = {15, 90}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(sessiontimeout, kWrite)},
-    {{.name = "mlstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-     FIELD_INT(mlstatus, 0)},
+    MULTICAST_STREAM("5572", "60"),
     {{.name = "bitrateaac", .type = VT_ASSIGN_INTEGER, .value = "64000", .params = {"AudioEncoderBitRateAAC"}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(bitrateaac, kWrite)},
     {{.name = "samplerateaac", .type = VT_ASSIGN_INTEGER, .value = "8000", .params = {"AudioEncoderSampleRateAAC"}, .access = kReadWrite, .flags = kItem},
@@ -322,18 +332,7 @@ constexpr MediaItem kItems[] = {
      FIELD_TEXT(evntpolicy02, kWrite)},
     {{.name = "evntpolicy03", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem},
      FIELD_TEXT(evntpolicy03, kWrite)},
-    {{.name = "mlip", .type = VT_MULTICAST_IP, .value = "239.127.0.100", .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(mlip, kWrite)},
-    {{.name = "mlport", .type = VT_LOCAL_UDP_PORT, .value = "5588", .params = {1024, 65534}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlport, kWrite)},
-    {{.name = "mlttl", .type = VT_INTEGER, .value = "128", .params = {1, 255}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlttl, kWrite)},
-    {{.name = "mlautostart", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-     FIELD_INT(mlautostart, kWrite)},
-    {{.name = "sessiontimeout", .type = VT_INTEGER, .value = "15", .params = {15, 90}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(sessiontimeout, kWrite)},
-    {{.name = "mlstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-     FIELD_INT(mlstatus, 0)},
+    MULTICAST_STREAM("5588", "15"),
 };
 constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 }  // namespace metadata
@@ -438,6 +437,7 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 
 #undef ANALYTICS_RULE
 #undef PRIVACY_MASK
+#undef MULTICAST_STREAM
 #undef FIELD_TEXT
 #undef FIELD_INT
 #undef ORVEX_TEXT_OF
