@@ -34,6 +34,20 @@ using namespace orvex::config;  // the row fields' named access bits and flags
 #define FIELD_TEXT(member, flags) ORVEX_TEXT_FIELD(R, member, nullptr, flags)
 #define FIELD_INT(member, flags) ORVEX_INT_FIELD(R, member, nullptr, flags)
 
+// A module's own token (fixed, not written back) and its display name.
+#define ONVIF_TOKEN                                                                                          \
+  MediaItem {                                                                                                \
+    {.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly,          \
+     .flags = kItem | kFixed},                                                                                \
+        FIELD_TEXT(token, 0)                                                                                  \
+  }
+#define ONVIF_NAME                                                                                           \
+  MediaItem {                                                                                                \
+    {.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite,          \
+     .flags = kItem},                                                                                         \
+        FIELD_TEXT(name, kWrite)                                                                              \
+  }
+
 // The multicast streaming items of the audio encoder and the metadata (the
 // video encoder's records name them otherwise), with the stream's port and
 // session time-out.
@@ -122,8 +136,7 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace video_source {
 using R = VideoSourceRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
+    ONVIF_TOKEN,
     {{.name = "standard", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"VideoInStandard", "VideoInStandardStr"}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(standard, kWrite)},
     {{.name = "width", .type = VT_INTEGER, .value = ORVEX_TEXT_OF(ORVEX_VIDEOSOURCE_MAX_WIDTH), .params = {320, kVideoSourceMaxWidth}, .access = kReadOnly, .flags = kItem | kFixed},
@@ -147,10 +160,8 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace video_source_cfg {
 using R = VideoSourceCfgRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_TOKEN,
+    ONVIF_NAME,
     {{.name = "sourcetoken", .type = VT_GROUP_STRING, .params = {"VideoSourceToken"}, .access = kReadWrite, .flags = kItem | kFixed},
      FIELD_TEXT(sourcetoken, kWrite)},
     {{.name = "bndx", .type = VT_INTEGER, .value = "0", .params = {0, 1103}, .access = kReadWrite, .flags = kItem},
@@ -204,10 +215,8 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace video_encoder {
 using R = VideoEncoderRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_TOKEN,
+    ONVIF_NAME,
     {{.name = "encoding", .type = VT_ASSIGN_INTEGER, .params = {"VideoEncoderEncoding", "VideoEncoderEncodingStr"}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(encoding, kWrite)},
     {{.name = "resolutionidx", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"VideoEncoderResolutionList"}, .access = kReadWrite, .flags = kItem},
@@ -256,8 +265,7 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace audio_source {
 using R = AudioSourceRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
+    ONVIF_TOKEN,
     {{.name = "channel", .type = VT_INTEGER, .value = "1", .params = {1, 2}, .access = kReadOnly, .flags = kItem},
      FIELD_INT(channel, 0)},
     {{.name = "inputtype", .type = VT_ASSIGN_INTEGER, .params = {"AudioSourceInputType", "AudioSourceInputTypeStr"}, .access = kReadOnly | kAccessPeer, .flags = kItem | kFixed},
@@ -273,12 +281,10 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace audio_source_cfg {
 using R = AudioSourceCfgRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
+    ONVIF_TOKEN,
     {{.name = "sourcetoken", .type = VT_ASSIGN_STRING, .params = {"AudioSourceToken"}, .access = kReadOnly, .flags = kItem | kFixed, .allowEmpty = kMayBeEmpty},
      FIELD_TEXT(sourcetoken, kWrite)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_NAME,
 };
 constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 }  // namespace audio_source_cfg
@@ -286,10 +292,8 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace audio_encoder {
 using R = AudioEncoderRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_TOKEN,
+    ONVIF_NAME,
     {{.name = "encoding", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"AudioEncoderEncoding", "AudioEncoderEncodingStr"}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(encoding, kWrite)},
     {{.name = "bitrate", .type = VT_ASSIGN_INTEGER, .value = "64000", .params = {"AudioEncoderBitRateULaw"}, .access = kReadWrite, .flags = kItem},
@@ -308,10 +312,8 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 namespace metadata {
 using R = MetadataRecord;
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_TOKEN,
+    ONVIF_NAME,
     {{.name = "filterfile", .type = VT_FILE, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
      FIELD_TEXT(filterfile, kWrite)},
     {{.name = "analytics", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
@@ -350,12 +352,10 @@ using R = AnalyticsRecord;
              .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},                                \
             FIELD_TEXT(motionregiontoken##NN, kWrite)}
 constexpr MediaItem kItems[] = {
-    {{.name = "token", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
-     FIELD_TEXT(token, 0)},
+    ONVIF_TOKEN,
     {{.name = "sourcetoken", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed},
      FIELD_TEXT(sourcetoken, 0)},
-    {{.name = "name", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(name, kWrite)},
+    ONVIF_NAME,
     ANALYTICS_RULE(01),
     ANALYTICS_RULE(02),
     ANALYTICS_RULE(03),
@@ -438,6 +438,8 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 #undef ANALYTICS_RULE
 #undef PRIVACY_MASK
 #undef MULTICAST_STREAM
+#undef ONVIF_TOKEN
+#undef ONVIF_NAME
 #undef FIELD_TEXT
 #undef FIELD_INT
 #undef ORVEX_TEXT_OF
