@@ -70,6 +70,11 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
     add_test(NAME shell_scripts_stdout COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/scripts_stdout.sh)
     set_tests_properties(shell_scripts_stdout PROPERTIES TIMEOUT 600)
   endif()
+  # The default catalogue against its committed text (tests/golden/catalogue.txt).
+  add_test(NAME shell_catalogue_golden COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/catalogue_golden.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(shell_catalogue_golden PROPERTIES TIMEOUT 120)
+  # Includes of src/ point down the layers only.
+  add_test(NAME shell_layers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/layers.sh)
   add_test(NAME shell_exports COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/exports.sh $<TARGET_FILE:orvex>)
   # An install under another prefix than the configured one, used through pkg-config.
   add_test(NAME shell_install_prefix

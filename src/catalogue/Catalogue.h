@@ -6,16 +6,12 @@
 
 #include <span>
 
-class SystemConfig;
+#include "config/CatalogueStep.h"
 
 namespace orvex::catalogue {
 
-// One step of the catalogue: its name (used in the failure message of a
-// registration) and the operation, which receives the builder.
-struct CatalogueStep {
-  const char* name;
-  int (*run)(SystemConfig& config);
-};
+// One step of the catalogue (the builder's step type).
+using CatalogueStep = orvex::config::CatalogueStep;
 
 // The areas' variable registrations, in the order the builder calls them.
 std::span<const CatalogueStep> VariableRegistrations();

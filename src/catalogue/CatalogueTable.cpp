@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/Log.h"
@@ -126,6 +127,66 @@ int RegisterEnum(const char* valuesName, const char* labelsName, uint32_t labelW
 int RegisterCharacters(const char* name, const char* characters) {
   return VariableListLib_InsertVariable(name, VT_STRING, static_cast<uint32_t>(strlen(characters) + 1), 1,
                                         characters);
+}
+
+// A lookup that is not an error when the variable is absent (optional lists).
+namespace {
+bool FindVariable(const char* name, VariableInfo* info) {
+  return VariableListLib_GetVariableByName(name, info) == 0;
+}
+}  // namespace
+
+bool VariableExists(const char* name) {
+  VariableInfo info;
+  return FindVariable(name, &info);
+}
+
+// The integers of a value list (empty when absent or of another type).
+std::vector<int32_t> Integers(const char* name) {
+  VariableInfo info;
+  std::vector<int32_t> values;
+  if (!FindVariable(name, &info) || info.type != VT_ASSIGN_INTEGER) return values;
+  const auto* data = static_cast<const unsigned char*>(VariableListLib_GetData(&info));
+  for (uint32_t i = 0; data != nullptr && i < info.elementCount; ++i) {
+    int32_t v;
+    memcpy(&v, data + 4 * static_cast<size_t>(i), sizeof v);
+    values.push_back(v);
+  }
+  return values;
+}
+
+// The first entry of a value list or string list, as a default text; empty
+// when the list is absent or empty.
+std::string FirstEntry(const char* name) {
+  VariableInfo info;
+  if (!FindVariable(name, &info) || info.elementCount == 0) return {};
+  const auto* data = static_cast<const char*>(VariableListLib_GetData(&info));
+  if (data == nullptr) return {};
+  if (info.type == VT_ASSIGN_INTEGER) {
+    int32_t v;
+    memcpy(&v, data, sizeof v);
+    return std::to_string(v);
+  }
+  if (info.type == VT_ASSIGN_STRING) return std::string(data, strnlen(data, info.elementLength));
+  return {};
+}
+
+void WarningBox(const char* module, const char* operation, bool error, std::initializer_list<const char*> lines) {
+  constexpr int kBoxWidth = 56;
+  const std::string rule(kBoxWidth, '*');
+  auto emit = [&](const std::string& line) {
+    orvex::LogWrite(stderr, error ? "[%s|%s|%d|Error]%s\n" : "[%s|%s|%d]%s\n", module, operation, __LINE__,
+                    line.c_str());
+  };
+  emit(rule);
+  for (const char* text : lines) {
+    std::string line = "*";
+    line += text;
+    if (line.size() < kBoxWidth - 1) line.resize(kBoxWidth - 1, ' ');
+    line += '*';
+    emit(line);
+  }
+  emit(rule);
 }
 
 }  // namespace orvex::catalogue

@@ -7,43 +7,38 @@
 #include <cstdint>
 #include <initializer_list>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "config/ItemRow.h"
 #include "orvex/ConfigTypes.h"
 
 class SystemConfig;
 
 namespace orvex::catalogue {
 
-// Class word of every item unless its table gives another one.
-inline constexpr uint32_t kItemClass = 0x00030003;
-// The allow-empty flag ("may be empty").
-inline constexpr bool kMayBeEmpty = true;
-
-// One parameter slot of a row: a number (limit or length) or the name of a
-// variable (value list, label list, character class) whose id is looked up
-// when the area runs.
-struct Param {
-  int32_t number = 0;
-  const char* variable = nullptr;
-  constexpr Param() = default;
-  constexpr Param(int32_t n) : number(n) {}
-  constexpr Param(const char* name) : variable(name) {}
-};
-
-// One item of a section table.
-//   {"hostname", VT_STRING, "Orvex", {0, 80, "BasicString", "ExtraBasicString"}, 0x3, 0x2, 0x3}
-//   {"httpmode", VT_ASSIGN_INTEGER, "2", {"HTTPMode", "HTTPModeStr"}, 0x3, 0x2}
-//   {"router", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty}
-struct Row {
-  const char* name;
-  uint16_t type;
-  const char* value;
-  Param params[4];
-  uint8_t access;
-  uint16_t flags;
-  uint32_t classWord = kItemClass;
-  bool allowEmpty = false;
-};
+// The row types and the named access bits and flags (config/ItemRow.h). A
+// table reads like the catalogue's own:
+//   {.name = "httpmode", .type = VT_ASSIGN_INTEGER, .value = "2", .params = {"HTTPMode", "HTTPModeStr"},
+//    .access = kReadWrite, .flags = kItem}
+//   {.name = "router", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty}
+using config::ItemRow;
+using config::kAccessOther;
+using config::kAccessNoLog;
+using config::kAccessPeer;
+using config::kAccessPeerHigh;
+using config::kAccessSecret;
+using config::kAccessWrite;
+using config::kFixed;
+using config::kItem;
+using config::kItemClass;
+using config::kMayBeEmpty;
+using config::kNoAccess;
+using config::kReadOnly;
+using config::kReadWrite;
+using config::kStatus;
+using config::Param;
+using Row = config::ItemRow;
 
 // The record of a row. Variables are looked up by name in the variable list;
 // one that is not registered is reported ("VarName[...] Not Found") and its
@@ -95,5 +90,23 @@ int RegisterCharacters(const char* name, const char* characters);
 
 // The id of a registered variable, or 0 with the "Not Found" message.
 int32_t VariableId(const char* name);
+
+// ---- Optional variables (lists a variable file may define) ------------------
+
+// Whether the variable is registered (its absence is not an error).
+bool VariableExists(const char* name);
+
+// The integers of a value list (empty when absent or of another type).
+std::vector<int32_t> Integers(const char* name);
+
+// The first entry of a value list or string list as a default text; empty
+// when the list is absent or empty.
+std::string FirstEntry(const char* name);
+
+// A box of text lines on standard error that makes a missing definition
+// stand out in the boot log (an error line or an information line each, of
+// `module` and `operation`): 56 asterisks, "*text...*" padded to 56, 56
+// asterisks.
+void WarningBox(const char* module, const char* operation, bool error, std::initializer_list<const char*> lines);
 
 }  // namespace orvex::catalogue

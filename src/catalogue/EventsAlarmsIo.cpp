@@ -93,24 +93,21 @@ int AddPerChannel(SystemConfig& config, const char* section, const Row& row, con
 
 constexpr const char* kSystemIo = "systemio";
 
-constexpr Row kRelayOutput = {"do", VT_BOOLEAN, "0", {}, 0x0, 0x2};
-constexpr Row kRelayToken = {"dotoken", VT_STRING, "", {0, 104, "BasicString", "ExtraHostAddressString"}, 0x1, 0x2};
-constexpr Row kRelayIdleState = {"doidlestate", VT_ASSIGN_INTEGER, "0", {"RelayIdleState", "RelayIdleStateStr"}, 0x3,
-                                 0x2};
-constexpr Row kRelayBitMono = {"dobitmono", VT_ASSIGN_INTEGER, "1", {"RelayMonoState", "RelayMonoStateStr"}, 0x3, 0x2};
-constexpr Row kRelayActiveSec = {"doactivesec", VT_INTEGER, "10", {1, 3600}, 0x3, 0x2};
-constexpr Row kDigitalInput = {"di", VT_BOOLEAN, "0", {}, 0x3, 0x2};
-constexpr Row kDigitalInputToken = {"ditoken", VT_STRING, "", {0, 104, "BasicString", "ExtraHostAddressString"}, 0x1,
-                                    0x2};
-constexpr Row kDigitalInputActiveType = {"diactivetype", VT_INTEGER, "0", {0, 4}, 0x3, 0x2};
-constexpr Row kDigitalInputDetectDuration[] = {{"didectduration", VT_INTEGER, "1000", {100, 10000}, 0x3, 0x2}};
-constexpr Row kPowerToken = {"powertoken", VT_STRING, "", {0, 104, "BasicString", "ExtraHostAddressString"}, 0x1,
-                             0x2};
-constexpr Row kPowerStatus = {"powerstatus", VT_BOOLEAN, "1", {}, 0x0, 0x6};
-constexpr Row kFaultStatus = {"faultstatus", VT_BOOLEAN, "0", {}, 0x0, 0x6};
+constexpr Row kRelayOutput = {.name = "do", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem};
+constexpr Row kRelayToken = {.name = "dotoken", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem};
+constexpr Row kRelayIdleState = {.name = "doidlestate", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"RelayIdleState", "RelayIdleStateStr"}, .access = kReadWrite, .flags = kItem};
+constexpr Row kRelayBitMono = {.name = "dobitmono", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"RelayMonoState", "RelayMonoStateStr"}, .access = kReadWrite, .flags = kItem};
+constexpr Row kRelayActiveSec = {.name = "doactivesec", .type = VT_INTEGER, .value = "10", .params = {1, 3600}, .access = kReadWrite, .flags = kItem};
+constexpr Row kDigitalInput = {.name = "di", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem};
+constexpr Row kDigitalInputToken = {.name = "ditoken", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem};
+constexpr Row kDigitalInputActiveType = {.name = "diactivetype", .type = VT_INTEGER, .value = "0", .params = {0, 4}, .access = kReadWrite, .flags = kItem};
+constexpr Row kDigitalInputDetectDuration[] = {{.name = "didectduration", .type = VT_INTEGER, .value = "1000", .params = {100, 10000}, .access = kReadWrite, .flags = kItem}};
+constexpr Row kPowerToken = {.name = "powertoken", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem};
+constexpr Row kPowerStatus = {.name = "powerstatus", .type = VT_BOOLEAN, .value = "1", .access = kNoAccess, .flags = kItem | kStatus};
+constexpr Row kFaultStatus = {.name = "faultstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem | kStatus};
 
-constexpr Row kEventConfigDi[] = {{"dienable", VT_BOOLEAN, "0", {}, 0x3, 0x2}};
-constexpr Row kEventConfigCgi[] = {{"cgienable", VT_BOOLEAN, "0", {}, 0x3, 0x2}};
+constexpr Row kEventConfigDi[] = {{.name = "dienable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem}};
+constexpr Row kEventConfigCgi[] = {{.name = "cgienable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem}};
 
 // Each group is generated for all its channels before the next group; a
 // token's default is its channel's own item name.
@@ -146,54 +143,54 @@ int AddSystemIoItems(SystemConfig& config) {
 // ---- Sequential snapshot ------------------------------------------------------
 
 constexpr Row kSeqSnapshot[] = {
-    {"profiletoken", VT_ASSIGN_STRING, "profile01", {"ProfilePublicToken"}, 0x3, 0x2},
-    {"duration", VT_INTEGER, "1", {1, 30}, 0x3, 0x2},
-    {"enable", VT_BOOLEAN, "0", {0, 1}, 0x3, 0x2},
-    {"name", VT_STRING, "", {0, 1}, 0x0, 0x12},
-    {"mailenable", VT_BOOLEAN, "0", {0, 1}, 0x3, 0x2},
-    {"mailsecurity", VT_ASSIGN_INTEGER, "0", {"SeqSnapshotSMTPSMode", "SeqSnapshotSMTPSModeStr"}, 0x3, 0x2},
-    {"mailserver", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"mailto", VT_EMAIL_STRING, "", {0, 80}, 0x3, 0x2},
-    {"mailusername", VT_STRING, "", {0, 80, "BasicString", "ExtraUsernameString"}, 0x3, 0x2},
-    {"mailpassword", VT_STRING, "", {0, 80, "BasicString", "ExtraPasswordString"}, 0x3, 0x2},
-    {"mailreturn", VT_EMAIL_STRING, "", {0, 80}, 0x3, 0x2},
-    {"ftpenable", VT_BOOLEAN, "0", {0, 1}, 0x3, 0x2},
-    {"ftpserverip", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"ftpport", VT_REMOTE_TCP_PORT, "21", {1, 65535}, 0x3, 0x2},
-    {"ftpusername", VT_STRING, "", {0, 16, "BasicString", "ExtraUsernameString"}, 0x3, 0x2},
-    {"ftppassword", VT_STRING, "", {0, 16, "BasicString", "ExtraPasswordString"}, 0x3, 0x2},
-    {"ftpfolder", VT_STRING, "", {0, 60, "BasicString", "ExtraFolderString"}, 0x3, 0x2},
-    {"ftppasvmode", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"ftpconnectiontimeout", VT_INTEGER, "10", {10, 300}, 0x3, 0x2},
-    {"sftpenable", VT_BOOLEAN, "0", {0, 1}, 0x3, 0x2},
-    {"sftpserverip", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"sftpport", VT_REMOTE_TCP_PORT, "22", {1, 65535}, 0x3, 0x2},
-    {"sftpusername", VT_STRING, "", {0, 16, "BasicString", "ExtraUsernameString"}, 0x3, 0x2},
-    {"sftppassword", VT_STRING, "", {0, 16, "BasicString", "ExtraPasswordString"}, 0x3, 0x2},
-    {"sftpfolder", VT_STRING, "", {0, 60, "BasicString", "ExtraFolderString"}, 0x3, 0x2},
-    {"sftpconnectiontimeout", VT_INTEGER, "10", {10, 300}, 0x3, 0x2},
-    {"all", VT_ASSIGN_INTEGER, "1", {"SeqSnapshotScheduleMode", "SeqSnapshotScheduleModeStr"}, 0x3, 0x2},
-    {"sunenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"monenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"tueenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"wedenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"thuenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"frienable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"satenable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"sunbegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"monbegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"tuebegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"wedbegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"thubegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"fribegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"satbegin", VT_TIME_HM_24, "00:00", {}, 0x3, 0x2},
-    {"sunend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"monend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"tueend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"wedend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"thuend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"friend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
-    {"satend", VT_TIME_HM_24, "00:01", {}, 0x3, 0x2},
+    {.name = "profiletoken", .type = VT_ASSIGN_STRING, .value = "profile01", .params = {"ProfilePublicToken"}, .access = kReadWrite, .flags = kItem},
+    {.name = "duration", .type = VT_INTEGER, .value = "1", .params = {1, 30}, .access = kReadWrite, .flags = kItem},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "name", .type = VT_STRING, .params = {0, 1}, .access = kNoAccess, .flags = kItem | kFixed},
+    {.name = "mailenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailsecurity", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"SeqSnapshotSMTPSMode", "SeqSnapshotSMTPSModeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailserver", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailto", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailusername", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailpassword", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "mailreturn", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftpport", .type = VT_REMOTE_TCP_PORT, .value = "21", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "ftppasvmode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "ftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpport", .type = VT_REMOTE_TCP_PORT, .value = "22", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "sftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
+    {.name = "all", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SeqSnapshotScheduleMode", "SeqSnapshotScheduleModeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "sunenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "monenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "tueenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "wedenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "thuenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "frienable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "satenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "sunbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "monbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "tuebegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "wedbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "thubegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "fribegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "satbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+    {.name = "sunend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "monend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "tueend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "wedend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "thuend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "friend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+    {.name = "satend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
 };
 
 // ---- Camera tamper ------------------------------------------------------------
@@ -201,23 +198,22 @@ constexpr Row kSeqSnapshot[] = {
 constexpr const char* kPlaceholderNotDefined = "NotDefine~~";
 
 constexpr Row kCameraTamper[] = {
-    {"sourcecfgtoken", VT_STRING, kPlaceholderNotDefined, {0, 104, "BasicString", "ExtraHostAddressString"}, 0x3, 0x2,
-     kClass4},
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"sensitivitylevel", VT_INTEGER, "5", {1, 10}, 0x3, 0x2, kClass4},
-    {"tamduration", VT_INTEGER, "5", {5, 10}, 0x3, 0x2, kClass4},
-    {"displaymode", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"runningmessage", VT_BOOLEAN, "0", {}, 0x7, 0x2, kClass4},
-    {"tamperstatus", VT_BOOLEAN, "0", {}, 0x0, 0x2},
-    {"tampertrigger", VT_BOOLEAN, "0", {}, 0x0, 0x2},
-    {"cameratamper", VT_BOOLEAN, "0", {}, 0x0, 0x2},
-    {"learnstatus", VT_BOOLEAN, "0", {}, 0x0, 0x2},
+    {.name = "sourcecfgtoken", .type = VT_STRING, .value = kPlaceholderNotDefined, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "sensitivitylevel", .type = VT_INTEGER, .value = "5", .params = {1, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "tamduration", .type = VT_INTEGER, .value = "5", .params = {5, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "displaymode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "runningmessage", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kItem, .classWord = kClass4},
+    {.name = "tamperstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+    {.name = "tampertrigger", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+    {.name = "cameratamper", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+    {.name = "learnstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
 };
 
 // ---- Action configurations and triggers ------------------------------------------
 
 #define ACTION_STRING(item, extra) \
-  { item, VT_STRING, "", {0, 104, "BasicString", extra}, 0x3, 0x2 }
+  {.name = item, .type = VT_STRING, .params = {0, 104, "BasicString", extra}, .access = kReadWrite, .flags = kItem}
 
 constexpr Row kActionConfig[] = {
     ACTION_STRING("token", "ExtraHostAddressString"),
@@ -247,7 +243,7 @@ constexpr Row kActionConfig[] = {
     ACTION_STRING("paramname10", "ExtraHostAddressString"),
     ACTION_STRING("paramname11", "ExtraHostAddressString"),
     ACTION_STRING("paramname12", "ExtraHostAddressString"),
-    {"enabled", VT_BOOLEAN, "1", {}, 0x3, 0x2},
+    {.name = "enabled", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kActionTrigger[] = {
@@ -263,9 +259,9 @@ constexpr Row kActionTrigger[] = {
     ACTION_STRING("topicexpfile", "ExtraHostAddressString"),
     ACTION_STRING("contentexpfile", "ExtraHostAddressString"),
     ACTION_STRING("customname", "ExtraHostAddressString"),
-    {"delaysec", VT_INTEGER, "10", {10, 999}, 0x3, 0x2},
-    {"mqttqos", VT_ASSIGN_INTEGER, "0", {"MQTTClientQoS", "MQTTClientQoSStr"}, 0x3, 0x2},
-    {"mqttretain", VT_BOOLEAN, "0", {}, 0x3, 0x2},
+    {.name = "delaysec", .type = VT_INTEGER, .value = "10", .params = {10, 999}, .access = kReadWrite, .flags = kItem},
+    {.name = "mqttqos", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"MQTTClientQoS", "MQTTClientQoSStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "mqttretain", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
 };
 
 #undef ACTION_STRING
@@ -288,16 +284,16 @@ int AddNumberedSections(SystemConfig& config, std::vector<ConfigItemDef>& record
 // ---- MQTT client --------------------------------------------------------------
 
 constexpr Row kMqttClient[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"host", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"port", VT_REMOTE_TCP_PORT, "1883", {1, 65535}, 0x3, 0x2},
-    {"protocol", VT_ASSIGN_INTEGER, "1", {"MQTTClientProtocol", "MQTTClientProtocolStr"}, 0x3, 0x2},
-    {"username", VT_STRING, "", {0, 80, "BasicString", "ExtraUsernameString"}, 0x3, 0x2},
-    {"password", VT_PASSWORD, "", {0, 80, "BasicString", "ExtraPasswordString"}, 0x3, 0x2},
-    {"clientid", VT_STRING, "Orvex_", {1, 80, "BasicString", "ExtraHostAddressString"}, 0x3, 0x2},
-    {"cleansession", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"topicprefix", VT_STRING, "zarn/orvex/", {0, 80, "BasicString", "MQTTClientTopicExtraStr"}, 0x3, 0x2, kClass4},
-    {"connectstatus", VT_BOOLEAN, "0", {}, 0x0, 0x14, kClass4},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "host", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "port", .type = VT_REMOTE_TCP_PORT, .value = "1883", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "protocol", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"MQTTClientProtocol", "MQTTClientProtocolStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "username", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "password", .type = VT_PASSWORD, .params = {0, 80, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "clientid", .type = VT_STRING, .value = "Orvex_", .params = {1, 80, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "cleansession", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "topicprefix", .type = VT_STRING, .value = "zarn/orvex/", .params = {0, 80, "BasicString", "MQTTClientTopicExtraStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "connectstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kStatus | kFixed, .classWord = kClass4},
 };
 
 // ---- Pre-alarm buffer ---------------------------------------------------------
@@ -305,28 +301,27 @@ constexpr Row kMqttClient[] = {
 constexpr int kPreAlarmBasePort = 1128;
 
 constexpr Row kPreAlarm[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"port", VT_LOCAL_TCP_PORT, "1128", {1024, 65534}, 0x3, 0x2},
-    {"encoderidx", VT_INTEGER, "1", {1, 4}, 0x3, 0x2},
-    {"stop", VT_BOOLEAN, "0", {}, 0x7, 0x4},
-    {"multiviewflag", VT_NONE, "1", {}, 0x1, 0x12},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "port", .type = VT_LOCAL_TCP_PORT, .value = "1128", .params = {1024, 65534}, .access = kReadWrite, .flags = kItem},
+    {.name = "encoderidx", .type = VT_INTEGER, .value = "1", .params = {1, 4}, .access = kReadWrite, .flags = kItem},
+    {.name = "stop", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kStatus},
+    {.name = "multiviewflag", .type = VT_NONE, .value = "1", .access = kReadOnly, .flags = kItem | kFixed},
 };
 
 // ---- CGI events ---------------------------------------------------------------
 
-constexpr Row kCgiEvent = {"cgievent", VT_BOOLEAN, "0", {}, 0x0, 0x6};
+constexpr Row kCgiEvent = {.name = "cgievent", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem | kStatus};
 
 // ---- Motion detection ---------------------------------------------------------
 
 constexpr const char* kPlaceholderToBeReplaced = "To be replaced~~";
 
 constexpr Row kMotionDetection[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"showalert", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"sourcecfgtoken", VT_STRING, "videoSrcCfg01", {0, 104, "BasicString", "ExtraHostAddressString"}, 0x1, 0x2,
-     kClass4},
-    {"winsensitivity", VT_INTEGER, "1", {1, 5}, 0x3, 0x2, kClass4},
-    {"winsensitivityo", VT_INTEGER, "0", {0, 100}, 0x3, 0x2, kClass4},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "showalert", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "sourcecfgtoken", .type = VT_STRING, .value = "videoSrcCfg01", .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem, .classWord = kClass4},
+    {.name = "winsensitivity", .type = VT_INTEGER, .value = "1", .params = {1, 5}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "winsensitivityo", .type = VT_INTEGER, .value = "0", .params = {0, 100}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
 };
 
 // One window's items; the names take the window number ("%02d").
@@ -336,15 +331,15 @@ struct WindowItem {
 };
 
 constexpr WindowItem kMotionWindow[] = {
-    {"wintoken%02d", {"wintoken", VT_STRING, "", {0, 104, "OnvifTokenString"}, 0x1, 0x12}},
-    {"winenable%02d", {"winenable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4}},
-    {"winname%02d", {"winname", VT_STRING, "", {0, 40, "BasicString", "ExtraBasicString"}, 0x3, 0x2, kClass4}},
-    {"winleft%02d", {"winleft", VT_INTEGER, "100", {0, 2048}, 0x3, 0x2, kClass4}},
-    {"wintop%02d", {"wintop", VT_INTEGER, "100", {0, 1536}, 0x3, 0x2, kClass4}},
-    {"winwidth%02d", {"winwidth", VT_INTEGER, "100", {32, 2048}, 0x3, 0x2, kClass4}},
-    {"winheight%02d", {"winheight", VT_INTEGER, "100", {32, 1536}, 0x3, 0x2, kClass4}},
-    {"winobjsize%02d", {"winobjsize", VT_INTEGER, "80", {1, 100}, 0x3, 0x2, kClass4}},
-    {"winalarm%02d", {"winalarm", VT_BOOLEAN, "0", {0, 1}, 0x0, 0x6, kClass4}},
+    {"wintoken%02d", {.name = "wintoken", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed}},
+    {"winenable%02d", {.name = "winenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winname%02d", {.name = "winname", .type = VT_STRING, .params = {0, 40, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winleft%02d", {.name = "winleft", .type = VT_INTEGER, .value = "100", .params = {0, 2048}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"wintop%02d", {.name = "wintop", .type = VT_INTEGER, .value = "100", .params = {0, 1536}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winwidth%02d", {.name = "winwidth", .type = VT_INTEGER, .value = "100", .params = {32, 2048}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winheight%02d", {.name = "winheight", .type = VT_INTEGER, .value = "100", .params = {32, 1536}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winobjsize%02d", {.name = "winobjsize", .type = VT_INTEGER, .value = "80", .params = {1, 100}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
+    {"winalarm%02d", {.name = "winalarm", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kNoAccess, .flags = kItem | kStatus, .classWord = kClass4}},
 };
 
 // Adds the items of window `w` of motion configuration `configNumber` (both
@@ -413,15 +408,15 @@ int RegVariable_MotionDetectionAlarmSetting(SystemConfig&) {
 // ---- Areas ---------------------------------------------------------------------
 
 int AddDefaultConfig_SystemIO(SystemConfig& config) {
-  int ret = AddSection(config, kSystemIo, 0x3, {});
+  int ret = AddSection(config, kSystemIo, kReadWrite, {});
   if (ret < 0) return ret;
   ret = AddSystemIoItems(config);
   if (ret < 0) return ret;
-  return AddSection(config, "eventconfig", 0x3, kEventConfigDi);
+  return AddSection(config, "eventconfig", kReadWrite, kEventConfigDi);
 }
 
 int AddDefaultConfig_SeqSnapshotEvent(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords("", 0x3, kSeqSnapshot, kItemClass);
+  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, kSeqSnapshot, kItemClass);
   for (int n = 1; n <= kSeqSnapshotChannels; ++n) {
     char section[kNameSize];
     char name[kValueSize];
@@ -437,7 +432,7 @@ int AddDefaultConfig_SeqSnapshotEvent(SystemConfig& config) {
 }
 
 int AddDefaultConfig_CamTamperSetting(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderNotDefined, 0x3, kCameraTamper);
+  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderNotDefined, kReadWrite, kCameraTamper);
   for (int n = 1; n <= kCameraTamperConfigs; ++n) {
     char section[kNameSize];
     char token[kValueSize];
@@ -452,10 +447,10 @@ int AddDefaultConfig_CamTamperSetting(SystemConfig& config) {
 }
 
 int AddDefaultConfig_ActionConfig(SystemConfig& config) {
-  std::vector<ConfigItemDef> actions = MakeRecords("", 0x3, kActionConfig);
+  std::vector<ConfigItemDef> actions = MakeRecords("", kReadWrite, kActionConfig);
   int ret = AddNumberedSections(config, actions, "actionconfig%02d", kActionSections);
   if (ret < 0) return ret;
-  std::vector<ConfigItemDef> triggers = MakeRecords("", 0x3, kActionTrigger);
+  std::vector<ConfigItemDef> triggers = MakeRecords("", kReadWrite, kActionTrigger);
   Record(triggers, "topicexpfile").allowEmpty = kTriggerFileAllowEmpty;
   Record(triggers, "contentexpfile").allowEmpty = kTriggerFileAllowEmpty;
   return AddNumberedSections(config, triggers, "actiontrigger%02d", kActionSections);
@@ -464,7 +459,7 @@ int AddDefaultConfig_ActionConfig(SystemConfig& config) {
 int AddDefaultConfig_EventConfigCGI(SystemConfig& config) { return AddItems(config, "eventconfig", kEventConfigCgi); }
 
 int AddDefaultConfig_MQTTClient(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords("mqttclient", 0x3, kMqttClient);
+  std::vector<ConfigItemDef> records = MakeRecords("mqttclient", kReadWrite, kMqttClient);
   // The store falls back to its built-in environment when the flash holds
   // none; only a missing variable leaves the serial number empty.
   char* serial = nullptr;
@@ -480,7 +475,7 @@ int AddDefaultConfig_MQTTClient(SystemConfig& config) {
 }
 
 int AddDefaultConfig_PreAlarm(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords("", 0x3, kPreAlarm);
+  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, kPreAlarm);
   for (int i = 0; i < kPreAlarmBuffers; ++i) {
     char section[kNameSize];
     if (PreAlarmLib_GetDefaultSectionNameById(i + 1, section, sizeof section) != PREALARMLIB_SUCCESS) return -1;
@@ -500,7 +495,7 @@ int AddDefaultConfig_CGIEvent(SystemConfig& config) {
 }
 
 int AddDefaultConfig_MotionDetectionAlarmSetting(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderToBeReplaced, 0x3, kMotionDetection);
+  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderToBeReplaced, kReadWrite, kMotionDetection);
   for (int n = 1; n <= kMotionDetectionConfigs; ++n) {
     char section[kNameSize];
     char token[kValueSize];

@@ -30,20 +30,20 @@ constexpr size_t kMaxValueLength = 103;
 // ---- Date and time -------------------------------------------------------------
 
 constexpr Row kDateTime[] = {
-    {"dhcpupdate", VT_BOOLEAN, "0", {}, 0x0, 0x14, kClass4},
-    {"timezone", VT_ASSIGN_INTEGER, "0", {"TimeZone", "TimeZoneStr"}, 0x3, 0x2, 0x00000003},
-    {"ntpserver01", VT_HOSTURL, "", {0, 103}, 0x3, 0x2},
-    {"ntpserver02", VT_HOSTURL, "", {0, 103}, 0x3, 0x2},
-    {"ntpserverdhcp01", VT_HOSTURL, "", {0, 103}, 0x1, 0x2},
-    {"ntpserverdhcp02", VT_HOSTURL, "", {0, 103}, 0x1, 0x2},
-    {"updateinterval", VT_ASSIGN_INTEGER, "900", {"NTPInterval", "NTPIntervalStr"}, 0x3, 0x2},
-    {"date", VT_REAL_DATE, "", {}, 0x3, 0x12},
-    {"time", VT_REAL_TIME, "", {}, 0x3, 0x12},
-    {"timemethod", VT_ASSIGN_INTEGER, "1", {"TimeMethod", "TimeMethodStr"}, 0x3, 0x2},
-    {"tzstring", VT_STRING, "", {3, 100, "BasicString", "ExtraTimezoneSymbol"}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"daylightsave", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"ntpfromdhcp", VT_ASSIGN_INTEGER, "1", {"NTPType", "NTPTypeStr"}, 0x3, 0x2},
-    {"forcesync", VT_BOOLEAN, "0", {}, 0x1, 0x4},
+    {.name = "dhcpupdate", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kStatus | kFixed, .classWord = kClass4},
+    {.name = "timezone", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"TimeZone", "TimeZoneStr"}, .access = kReadWrite, .flags = kItem, .classWord = 0x00000003},
+    {.name = "ntpserver01", .type = VT_HOSTURL, .params = {0, 103}, .access = kReadWrite, .flags = kItem},
+    {.name = "ntpserver02", .type = VT_HOSTURL, .params = {0, 103}, .access = kReadWrite, .flags = kItem},
+    {.name = "ntpserverdhcp01", .type = VT_HOSTURL, .params = {0, 103}, .access = kReadOnly, .flags = kItem},
+    {.name = "ntpserverdhcp02", .type = VT_HOSTURL, .params = {0, 103}, .access = kReadOnly, .flags = kItem},
+    {.name = "updateinterval", .type = VT_ASSIGN_INTEGER, .value = "900", .params = {"NTPInterval", "NTPIntervalStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "date", .type = VT_REAL_DATE, .access = kReadWrite, .flags = kItem | kFixed},
+    {.name = "time", .type = VT_REAL_TIME, .access = kReadWrite, .flags = kItem | kFixed},
+    {.name = "timemethod", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"TimeMethod", "TimeMethodStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "tzstring", .type = VT_STRING, .params = {3, 100, "BasicString", "ExtraTimezoneSymbol"}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "daylightsave", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "ntpfromdhcp", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"NTPType", "NTPTypeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "forcesync", .type = VT_BOOLEAN, .value = "0", .access = kReadOnly, .flags = kStatus},
 };
 
 // The coarse GMT offsets -12 .. 13 of the time zone list, then 14 for a rule
@@ -55,10 +55,9 @@ constexpr int kManualTimeZone = 14;
 // ---- Accounts -------------------------------------------------------------------
 
 constexpr Row kSecurityHead[] = {
-    {"authmode", VT_BOOLEAN, "1", {}, 0x3, 0x2},
-    {"validattribute", VT_GROUP_STRING, "conf", {"UserAttribute", "UserAttributeStr"}, 0x1, 0x12, kAccountClass,
-     kMayBeEmpty},
-    {"count", VT_INTEGER, "10", {}, 0x5, 0x12, kClass4, kMayBeEmpty},
+    {.name = "authmode", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
+    {.name = "validattribute", .type = VT_GROUP_STRING, .value = "conf", .params = {"UserAttribute", "UserAttributeStr"}, .access = kReadOnly, .flags = kItem | kFixed, .classWord = kAccountClass, .allowEmpty = kMayBeEmpty},
+    {.name = "count", .type = VT_INTEGER, .value = "10", .access = kReadOnly | kAccessPeer, .flags = kItem | kFixed, .classWord = kClass4, .allowEmpty = kMayBeEmpty},
 };
 
 // One numbered item of every account; account 01 (the administrator) may
@@ -72,33 +71,32 @@ struct AccountItem {
 constexpr int32_t kNoUpperLimit = static_cast<int32_t>(0xFFFFFFFFu);
 
 constexpr AccountItem kAccountItems[] = {
-    {"enable%02d", {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kAccountClass}, "1"},
-    {"username%02d", {"username", VT_STRING, "", {0, 16, "BasicString"}, 0x3, 0x2, kAccountClass}, "admin"},
+    {"enable%02d", {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kAccountClass}, "1"},
+    {"username%02d", {.name = "username", .type = VT_STRING, .params = {0, 16, "BasicString"}, .access = kReadWrite, .flags = kItem, .classWord = kAccountClass}, "admin"},
     // The shipped password every camera's peers expect after a reset.
     {"userpass%02d",
-     {"userpass", VT_LOCAL_PASSWORD, "qelvtrad", {0, 32, "BasicString", "ExtraPasswordString"}, 0x23, 0x2,
-      kAccountClass},
+     {.name = "userpass", .type = VT_LOCAL_PASSWORD, .value = "qelvtrad", .params = {0, 32, "BasicString", "ExtraPasswordString"}, .access = kReadWrite | kAccessSecret, .flags = kItem, .classWord = kAccountClass},
      nullptr},
     {"userattr%02d",
-     {"userattr", VT_GROUP_STRING, "", {"UserAttribute", "UserAttributeStr"}, 0x3, 0x2, kAccountClass, kMayBeEmpty},
+     {.name = "userattr", .type = VT_GROUP_STRING, .params = {"UserAttribute", "UserAttributeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kAccountClass, .allowEmpty = kMayBeEmpty},
      nullptr},
-    {"userrole%02d", {"userrole", VT_ASSIGN_INTEGER, "1", {"UserRole", "UserRoleStr"}, 0x3, 0x2, kAccountClass}, "3"},
-    {"retrycount%02d", {"retrycount", VT_INTEGER, "0", {0, 10}, 0x0, 0x14, kAccountClass}, nullptr},
-    {"lockout%02d", {"lockout", VT_BOOLEAN, "0", {}, 0x0, 0x12, kAccountClass}, nullptr},
-    {"lockoutstarttick%02d", {"lockoutstarttick", VT_NONE, "0", {}, 0x0, 0x4, kAccountClass}, nullptr},
-    {"passwordchange%02d", {"passwordchange", VT_UINTEGER, "0", {kNoUpperLimit}, 0x5, 0x2, kAccountClass}, nullptr},
+    {"userrole%02d", {.name = "userrole", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"UserRole", "UserRoleStr"}, .access = kReadWrite, .flags = kItem, .classWord = kAccountClass}, "3"},
+    {"retrycount%02d", {.name = "retrycount", .type = VT_INTEGER, .value = "0", .params = {0, 10}, .access = kNoAccess, .flags = kStatus | kFixed, .classWord = kAccountClass}, nullptr},
+    {"lockout%02d", {.name = "lockout", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem | kFixed, .classWord = kAccountClass}, nullptr},
+    {"lockoutstarttick%02d", {.name = "lockoutstarttick", .type = VT_NONE, .value = "0", .access = kNoAccess, .flags = kStatus, .classWord = kAccountClass}, nullptr},
+    {"passwordchange%02d", {.name = "passwordchange", .type = VT_UINTEGER, .value = "0", .params = {kNoUpperLimit}, .access = kReadOnly | kAccessPeer, .flags = kItem, .classWord = kAccountClass}, nullptr},
 };
 
 constexpr Row kAccountPolicy[] = {
-    {"passwordminlen", VT_INTEGER, "8", {8, 32}, 0x3, 0x2},
-    {"passwordlifetime", VT_INTEGER, "0", {0, 365}, 0x3, 0x2},
-    {"enablecomplexity", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"includedigit", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"mixletter", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"includespecialchar", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"loginfaillockout", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"retrythrehold", VT_INTEGER, "10", {6, 10}, 0x3, 0x2},
-    {"lockouttime", VT_INTEGER, "5", {1, 60}, 0x3, 0x2},
+    {.name = "passwordminlen", .type = VT_INTEGER, .value = "8", .params = {8, 32}, .access = kReadWrite, .flags = kItem},
+    {.name = "passwordlifetime", .type = VT_INTEGER, .value = "0", .params = {0, 365}, .access = kReadWrite, .flags = kItem},
+    {.name = "enablecomplexity", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "includedigit", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "mixletter", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "includespecialchar", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "loginfaillockout", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "retrythrehold", .type = VT_INTEGER, .value = "10", .params = {6, 10}, .access = kReadWrite, .flags = kItem},
+    {.name = "lockouttime", .type = VT_INTEGER, .value = "5", .params = {1, 60}, .access = kReadWrite, .flags = kItem},
 };
 
 // Appends `piece` to `value` only while the whole stays a valid default.
@@ -138,31 +136,31 @@ constexpr const char* kPlaceholderToBeReplaced = "To be replaced~~";
 
 enum ImageTuningSection { kSceneSection = 0, kTuningSection = 1 };
 
-constexpr Row kSceneWand = {"mode", VT_ASSIGN_INTEGER, "0", {"SceneWand", "SceneWandStr"}, 0x3, 0x2, kClass4};
+constexpr Row kSceneWand = {.name = "mode", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"SceneWand", "SceneWandStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4};
 
 constexpr Row kImageTuning[] = {
-    {"saturation", VT_INTEGER, "0", {-4, 4}, 0x3, 0x2, kClass4},
-    {"contrast", VT_INTEGER, "0", {-4, 4}, 0x3, 0x2, kClass4},
-    {"sharpness", VT_INTEGER, "0", {-4, 4}, 0x3, 0x2, kClass4},
-    {"brightness", VT_INTEGER, "0", {-4, 4}, 0x3, 0x2, kClass4},
-    {"appearance", VT_ASSIGN_INTEGER, "0", {"Appearance", "AppearanceStr"}, 0x3, 0x2, kClass4},
-    {"agc", VT_ASSIGN_INTEGER, "4", {"AGC", "AGCStr"}, 0x3, 0x2, kClass4},
-    {"flickerless", VT_BOOLEAN, "0", {0, 1}, 0x3, 0x2, kClass4},
-    {"flickerlessmode", VT_ASSIGN_INTEGER, "0", {"FlicklessMode", "FlicklessModeStr"}, 0x3, 0x2, kClass4},
-    {"nftype", VT_ASSIGN_INTEGER, "0", {"NoiseFilterType", "NoiseFilterTypeStr"}, 0x3, 0x2, kClass4},
-    {"nflevel", VT_INTEGER, "1", {0, 400}, 0x3, 0x2, kClass4},
-    {"wdr", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass4},
-    {"autoexposure", VT_ASSIGN_INTEGER, "1", {"ExposureMode", "ExposureModeStr"}, 0x3, 0x2, kClass4},
-    {"autoexposuremode", VT_ASSIGN_INTEGER, "0", {"AutoExposureMode", "AutoExposureModeStr"}, 0x3, 0x2, kClass4},
-    {"autoexposurelevel", VT_INTEGER, "0", {-5, 5}, 0x3, 0x2, kClass4},
-    {"autoexposurelevelrange", VT_INTEGER, "5", {0, 255}, 0x3, 0x2, kClass4},
-    {"aeminshutterspeed", VT_ASSIGN_INTEGER, "17", {"SuhtterSpeed", "SuhtterSpeedStr"}, 0x3, 0x2, kClass4},
-    {"aemaxshutterspeed", VT_ASSIGN_INTEGER, "9", {"SuhtterSpeed", "SuhtterSpeedStr"}, 0x3, 0x2, kClass4},
-    {"shutterspeed", VT_ASSIGN_INTEGER, "8", {"SuhtterSpeed", "SuhtterSpeedStr"}, 0x3, 0x2, kClass4},
-    {"awbmode", VT_ASSIGN_INTEGER, "0", {"AWBMode", "AWBModeStr"}, 0x3, 0x2, kClass4},
-    {"ldc", VT_ASSIGN_INTEGER, "0", {"LDCMode", "LDCModeStr"}, 0x3, 0x2, kClass4},
-    {"ldczoomlevel", VT_INTEGER, "10", {10, 1000}, 0x3, 0x2, kClass4},
-    {"ldcfocallevel", VT_INTEGER, "3", {3, 10}, 0x3, 0x2, kClass4},
+    {.name = "saturation", .type = VT_INTEGER, .value = "0", .params = {-4, 4}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "contrast", .type = VT_INTEGER, .value = "0", .params = {-4, 4}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "sharpness", .type = VT_INTEGER, .value = "0", .params = {-4, 4}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "brightness", .type = VT_INTEGER, .value = "0", .params = {-4, 4}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "appearance", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"Appearance", "AppearanceStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "agc", .type = VT_ASSIGN_INTEGER, .value = "4", .params = {"AGC", "AGCStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "flickerless", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "flickerlessmode", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"FlicklessMode", "FlicklessModeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "nftype", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"NoiseFilterType", "NoiseFilterTypeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "nflevel", .type = VT_INTEGER, .value = "1", .params = {0, 400}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "wdr", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "autoexposure", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"ExposureMode", "ExposureModeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "autoexposuremode", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"AutoExposureMode", "AutoExposureModeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "autoexposurelevel", .type = VT_INTEGER, .value = "0", .params = {-5, 5}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "autoexposurelevelrange", .type = VT_INTEGER, .value = "5", .params = {0, 255}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "aeminshutterspeed", .type = VT_ASSIGN_INTEGER, .value = "17", .params = {"SuhtterSpeed", "SuhtterSpeedStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "aemaxshutterspeed", .type = VT_ASSIGN_INTEGER, .value = "9", .params = {"SuhtterSpeed", "SuhtterSpeedStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "shutterspeed", .type = VT_ASSIGN_INTEGER, .value = "8", .params = {"SuhtterSpeed", "SuhtterSpeedStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "awbmode", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"AWBMode", "AWBModeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "ldc", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"LDCMode", "LDCModeStr"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "ldczoomlevel", .type = VT_INTEGER, .value = "10", .params = {10, 1000}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+    {.name = "ldcfocallevel", .type = VT_INTEGER, .value = "3", .params = {3, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
 };
 
 // The name of an image tuning section of `channel`; a refused name leaves
@@ -303,11 +301,11 @@ int RegVariable_ImageTuning(SystemConfig&) {
 
 // ---- Areas ---------------------------------------------------------------------
 
-int AddDefaultConfig_SystemTime(SystemConfig& config) { return AddSection(config, "datetime", 0x3, kDateTime); }
+int AddDefaultConfig_SystemTime(SystemConfig& config) { return AddSection(config, "datetime", kReadWrite, kDateTime); }
 
 int AddDefaultConfig_Security(SystemConfig& config) {
   constexpr const char* kSecurity = "security";
-  int ret = AddSection(config, kSecurity, 0x3, {});
+  int ret = AddSection(config, kSecurity, kReadWrite, {});
   if (ret < 0) return ret;
   for (const Row& row : kSecurityHead) {
     ConfigItemDef record = MakeItem(row);
@@ -326,7 +324,7 @@ int AddDefaultConfig_Security(SystemConfig& config) {
       if ((ret = config.AddDefaultConfig(kSecurity, &record)) < 0) return ret;
     }
   }
-  return AddSection(config, "accountpolicy", 0x3, kAccountPolicy);
+  return AddSection(config, "accountpolicy", kReadWrite, kAccountPolicy);
 }
 
 int AddDefaultConfig_ImageTuning(SystemConfig& config) {
@@ -337,14 +335,14 @@ int AddDefaultConfig_ImageTuning(SystemConfig& config) {
     ImageTuningSectionName(channel, kSceneSection, scene);
     ImageTuningSectionName(channel, kTuningSection, tuning);
 
-    ConfigItemDef sceneRecords[] = {MakeHeader(scene, 0x3), MakeItem(kSceneWand)};
+    ConfigItemDef sceneRecords[] = {MakeHeader(scene, kReadWrite), MakeItem(kSceneWand)};
     if (SingleScene()) {
       sceneRecords[1].flags = CONFIG_FLAG_FIXED;
-      sceneRecords[1].access = 0x0;
+      sceneRecords[1].access = kNoAccess;
     }
     ret = config.AddDefaultConfigGroup(sceneRecords, 2);
     if (ret < 0) return ret;
-    ret = AddSection(config, tuning, 0x3, kImageTuning);
+    ret = AddSection(config, tuning, kReadWrite, kImageTuning);
     if (ret < 0) return ret;
   }
   ORVEX_LOG_INFO("******************************************************\n");

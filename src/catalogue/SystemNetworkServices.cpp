@@ -89,7 +89,7 @@ class Section {
 
 // An item of "event": a status flag that other services raise.
 Row EventRow(const char* name) {
-  return {name, VT_BOOLEAN, "0", {}, 0x0, 0x6};
+  return {.name = name, .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem | kStatus};
 }
 
 // The first failure among results of adds that all ran (an area goes on
@@ -103,198 +103,183 @@ int FirstFailure(std::initializer_list<int> results) {
 // ---- Tables ------------------------------------------------------------------
 
 constexpr Row kHeaterControl[] = {
-    {"alwayson", VT_BOOLEAN, "0", {}, 0x3, 0x12, kClass40004},
-    {"enableafterboot", VT_INTEGER, "4", {4, 10}, 0x3, 0x2, kClass40004},
-    {"status", VT_BOOLEAN, "1", {}, 0x1, 0x4, kClass40004},
+    {.name = "alwayson", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem | kFixed, .classWord = kClass40004},
+    {.name = "enableafterboot", .type = VT_INTEGER, .value = "4", .params = {4, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass40004},
+    {.name = "status", .type = VT_BOOLEAN, .value = "1", .access = kReadOnly, .flags = kStatus, .classWord = kClass40004},
 };
 
 constexpr Row kLed[] = {
-    {"on", VT_BOOLEAN, "1", {}, 0x3, 0x2, kClass40004},
+    {.name = "on", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem, .classWord = kClass40004},
 };
 
 // The session and port defaults are filled from the product constants.
 constexpr Row kRtsp[] = {
-    {"version", VT_INTEGER, "200", {0, 0}, 0x5, 0x12, kClass30004},
-    {"enable", VT_BOOLEAN, "1", {}, 0x3, 0x2},
-    {"triggerevent", VT_BOOLEAN, "1", {}, 0x7, 0x2},
-    {"rtspport", VT_LOCAL_TCP_PORT, "554", {1, 65535}, 0x3, 0x2},
-    {"maxudpsession", VT_INTEGER, nullptr, {1, kMaxUdpSessions}, 0x3, 0x12},
-    {"maxmulticastsession", VT_INTEGER, nullptr, {1, kMaxMulticastSessions}, 0x3, 0x12},
-    {"udpportstart", VT_LOCAL_UDP_PORT, nullptr, {kUdpPortStart, 40000}, 0x3, 0x12},
-    {"udpaccessname", VT_STRING, kUdpAccessName, {1, 65535}, 0x1, 0x2},
-    {"multicastaccessname", VT_STRING, "multicaststream", {1, 65535}, 0x1, 0x2},
-    {"httpaccessname", VT_STRING, kUdpAccessName, {1, 65535}, 0x1, 0x2},
+    {.name = "version", .type = VT_INTEGER, .value = "200", .params = {0, 0}, .access = kReadOnly | kAccessPeer, .flags = kItem | kFixed, .classWord = kClass30004},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
+    {.name = "triggerevent", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite | kAccessPeer, .flags = kItem},
+    {.name = "rtspport", .type = VT_LOCAL_TCP_PORT, .value = "554", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "maxudpsession", .type = VT_INTEGER, .value = nullptr, .params = {1, kMaxUdpSessions}, .access = kReadWrite, .flags = kItem | kFixed},
+    {.name = "maxmulticastsession", .type = VT_INTEGER, .value = nullptr, .params = {1, kMaxMulticastSessions}, .access = kReadWrite, .flags = kItem | kFixed},
+    {.name = "udpportstart", .type = VT_LOCAL_UDP_PORT, .value = nullptr, .params = {kUdpPortStart, 40000}, .access = kReadWrite, .flags = kItem | kFixed},
+    {.name = "udpaccessname", .type = VT_STRING, .value = kUdpAccessName, .params = {1, 65535}, .access = kReadOnly, .flags = kItem},
+    {.name = "multicastaccessname", .type = VT_STRING, .value = "multicaststream", .params = {1, 65535}, .access = kReadOnly, .flags = kItem},
+    {.name = "httpaccessname", .type = VT_STRING, .value = kUdpAccessName, .params = {1, 65535}, .access = kReadOnly, .flags = kItem},
 };
 
 constexpr Row kCbrPro[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"bandwidthlimit", VT_INTEGER, "20", {4, 5000}, 0x3, 0x2},
-    {"triggerinterval", VT_INTEGER, "5", {1, 1000}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "bandwidthlimit", .type = VT_INTEGER, .value = "20", .params = {4, 5000}, .access = kReadWrite, .flags = kItem},
+    {.name = "triggerinterval", .type = VT_INTEGER, .value = "5", .params = {1, 1000}, .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kHttp[] = {
-    {"defaultcertfile", VT_BOOLEAN, "1", {}, 0x0, 0x2},
-    {"httpport", VT_LOCAL_TCP_PORT, "80", {1, 65535}, 0x3, 0x2},
-    {"httpsport", VT_LOCAL_TCP_PORT, "443", {1, 65535}, 0x3, 0x2},
-    {"httpmode", VT_ASSIGN_INTEGER, "2", {"HTTPMode", "HTTPModeStr"}, 0x3, 0x2},
-    {"autologout", VT_INTEGER, "3", {1, 5}, 0x3, 0x2},
-    {"sessionctrl", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"maxsession", VT_INTEGER, "5", {3, 10}, 0x3, 0x2},
+    {.name = "defaultcertfile", .type = VT_BOOLEAN, .value = "1", .access = kNoAccess, .flags = kItem},
+    {.name = "httpport", .type = VT_LOCAL_TCP_PORT, .value = "80", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "httpsport", .type = VT_LOCAL_TCP_PORT, .value = "443", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
+    {.name = "httpmode", .type = VT_ASSIGN_INTEGER, .value = "2", .params = {"HTTPMode", "HTTPModeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "autologout", .type = VT_INTEGER, .value = "3", .params = {1, 5}, .access = kReadWrite, .flags = kItem},
+    {.name = "sessionctrl", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "maxsession", .type = VT_INTEGER, .value = "5", .params = {3, 10}, .access = kReadWrite, .flags = kItem},
 };
 
 // Defaults of firmwareversion, hwversion, macaddress, modelname, serialnumber,
 // biosversion, isbeta and hwid are replaced from the platform when it has them.
 constexpr Row kSystem[] = {
-    {"hostname",
-     VT_STRING,
-     "Orvex K41-2 IP Camera",
-     {0, 80, "BasicString", "ExtraBasicString"},
-     0x3,
-     0x2,
-     0x3},
-    {"firmwareversion", VT_NONE, kFirmwareVersion, {0, 8}, 0x41, 0x12},
-    {"hwversion", VT_NONE, "", {0, 60}, 0x41, 0x12},
-    {"macaddress", VT_NONE, "02:1A:7C:36:00:01", {17, 17, "BasicString", "ExtraBasicString"}, 0x41, 0x12},
-    {"modelname", VT_NONE, "Orvex K41-2", {0, 60}, 0x41, 0x12},
-    {"serialnumber", VT_NONE, "00001", {0, 8}, 0x41, 0x12},
-    {"description", VT_NONE, "H.265/H.264/MJPEG IP Camera", {0, 60}, 0x1, 0x12},
-    {"biosversion", VT_NONE, "", {0, 60}, 0x1, 0x12},
-    {"firmwarebuildtime", VT_NONE, "24102910", {0, 60}, 0x41, 0x12},
-    {"configfileversion", VT_NONE, "10", {0, 60}, 0x41, 0x12},
-    {"sdramsize", VT_NONE, "512", {0, 65535}, 0x0, 0x12},
-    {"magiccode", VT_NONE, "00008032", {0, 65535}, 0x41, 0x12},
-    {"userdataversion", VT_INTEGER, "3", {0, 3}, 0x1, 0x2},
-    {"contact", VT_STRING, "", {0, 80, "BasicString", "ExtraBasicString"}, 0x3, 0x2},
-    {"location", VT_STRING, "", {0, 80, "BasicString", "ExtraBasicString"}, 0x3, 0x2},
-    {"isbeta", VT_NONE, "0", {}, 0x41, 0x12},
-    {"loginmsg", VT_STRING, "", {0, 103, "BasicString", "ExtraBasicString"}, 0x3, 0x2},
-    {"loginfailmsg", VT_STRING, "Login Fail", {0, 103, "BasicString", "ExtraBasicString"}, 0x3, 0x2},
-    {"hwid", VT_INTEGER, "0", {0, 7}, 0x1, 0x12},
+    {.name = "hostname", .type = VT_STRING, .value = "Orvex K41-2 IP Camera", .params = {0, 80, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem, .classWord = 0x3},
+    {.name = "firmwareversion", .type = VT_NONE, .value = kFirmwareVersion, .params = {0, 8}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "hwversion", .type = VT_NONE, .params = {0, 60}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "macaddress", .type = VT_NONE, .value = "02:1A:7C:36:00:01", .params = {17, 17, "BasicString", "ExtraBasicString"}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "modelname", .type = VT_NONE, .value = "Orvex K41-2", .params = {0, 60}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "serialnumber", .type = VT_NONE, .value = "00001", .params = {0, 8}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "description", .type = VT_NONE, .value = "H.265/H.264/MJPEG IP Camera", .params = {0, 60}, .access = kReadOnly, .flags = kItem | kFixed},
+    {.name = "biosversion", .type = VT_NONE, .params = {0, 60}, .access = kReadOnly, .flags = kItem | kFixed},
+    {.name = "firmwarebuildtime", .type = VT_NONE, .value = "24102910", .params = {0, 60}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "configfileversion", .type = VT_NONE, .value = "10", .params = {0, 60}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "sdramsize", .type = VT_NONE, .value = "512", .params = {0, 65535}, .access = kNoAccess, .flags = kItem | kFixed},
+    {.name = "magiccode", .type = VT_NONE, .value = "00008032", .params = {0, 65535}, .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "userdataversion", .type = VT_INTEGER, .value = "3", .params = {0, 3}, .access = kReadOnly, .flags = kItem},
+    {.name = "contact", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "location", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "isbeta", .type = VT_NONE, .value = "0", .access = kReadOnly | kAccessPeerHigh, .flags = kItem | kFixed},
+    {.name = "loginmsg", .type = VT_STRING, .params = {0, 103, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "loginfailmsg", .type = VT_STRING, .value = "Login Fail", .params = {0, 103, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "hwid", .type = VT_INTEGER, .value = "0", .params = {0, 7}, .access = kReadOnly, .flags = kItem | kFixed},
 };
 
 constexpr Row kSysLog[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"syslogserver01", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"syslogserver02", VT_HOSTURL, "", {0, 60}, 0x3, 0x2},
-    {"syslogport01", VT_REMOTE_TCP_PORT, "514", {1, 65535}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"syslogport02", VT_REMOTE_TCP_PORT, "514", {1, 65535}, 0x3, 0x2, kItemClass, kMayBeEmpty},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "syslogserver01", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "syslogserver02", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+    {.name = "syslogport01", .type = VT_REMOTE_TCP_PORT, .value = "514", .params = {1, 65535}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "syslogport02", .type = VT_REMOTE_TCP_PORT, .value = "514", .params = {1, 65535}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
 };
 
 constexpr Row kFirmwareUpgrade[] = {
-    {"mode", VT_INTEGER, "0", {0, 3}, 0x4, 0x6},
-    {"bootfwidx", VT_INTEGER, "1", {1, 2}, 0x1, 0x2},
-    {"firmwareidx", VT_INTEGER, "3", {0, 3}, 0x81, 0x2},
-    {"firmwareversion01", VT_NONE, "", {0, 8}, 0x1, 0x2},
-    {"firmwarebuildtime01", VT_NONE, "", {0, 60}, 0x1, 0x2},
-    {"firmwareversion02", VT_NONE, "", {0, 8}, 0x1, 0x2},
-    {"firmwarebuildtime02", VT_NONE, "", {0, 60}, 0x1, 0x2},
+    {.name = "mode", .type = VT_INTEGER, .value = "0", .params = {0, 3}, .access = kAccessPeer, .flags = kItem | kStatus},
+    {.name = "bootfwidx", .type = VT_INTEGER, .value = "1", .params = {1, 2}, .access = kReadOnly, .flags = kItem},
+    {.name = "firmwareidx", .type = VT_INTEGER, .value = "3", .params = {0, 3}, .access = kReadOnly | kAccessNoLog, .flags = kItem},
+    {.name = "firmwareversion01", .type = VT_NONE, .params = {0, 8}, .access = kReadOnly, .flags = kItem},
+    {.name = "firmwarebuildtime01", .type = VT_NONE, .params = {0, 60}, .access = kReadOnly, .flags = kItem},
+    {.name = "firmwareversion02", .type = VT_NONE, .params = {0, 8}, .access = kReadOnly, .flags = kItem},
+    {.name = "firmwarebuildtime02", .type = VT_NONE, .params = {0, 60}, .access = kReadOnly, .flags = kItem},
 };
 
 constexpr Row kFactoryDefault[] = {
-    {"mode", VT_ASSIGN_INTEGER, "0", {"FactoryDefaultMode", "FactoryDefaultModeStr"}, 0x0, 0x14},
+    {.name = "mode", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"FactoryDefaultMode", "FactoryDefaultModeStr"}, .access = kNoAccess, .flags = kStatus | kFixed},
 };
 
 constexpr Row kReboot[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x16},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem | kStatus | kFixed},
 };
 
 constexpr Row kNetworkSys[] = {
-    {"interfacecount", VT_INTEGER, "1", {0, 0}, 0x0, 0x12, kClass40004},
-    {"dnscount", VT_INTEGER, "2", {0, 0}, 0x0, 0x12, kClass40004},
-    {"ntpfromcount", VT_INTEGER, "2", {0, 0}, 0x0, 0x12, kClass40004},
-    {"autoconfig", VT_BOOLEAN, "1", {}, 0x0, 0x12, kClass40004},
+    {.name = "interfacecount", .type = VT_INTEGER, .value = "1", .params = {0, 0}, .access = kNoAccess, .flags = kItem | kFixed, .classWord = kClass40004},
+    {.name = "dnscount", .type = VT_INTEGER, .value = "2", .params = {0, 0}, .access = kNoAccess, .flags = kItem | kFixed, .classWord = kClass40004},
+    {.name = "ntpfromcount", .type = VT_INTEGER, .value = "2", .params = {0, 0}, .access = kNoAccess, .flags = kItem | kFixed, .classWord = kClass40004},
+    {.name = "autoconfig", .type = VT_BOOLEAN, .value = "1", .access = kNoAccess, .flags = kItem | kFixed, .classWord = kClass40004},
 };
 
 constexpr Row kNetwork[] = {
-    {"dhcpupdate", VT_BOOLEAN, "0", {}, 0x0, 0x14, kClass40004},
-    {"ipaddress", VT_IP, "192.168.127.100", {}, 0x3, 0x2},
-    {"subnet", VT_NETMASK_IP, "255.255.255.0", {}, 0x3, 0x2},
-    {"router", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"dns01", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"dns02", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"networktype", VT_ASSIGN_INTEGER, "1", {"NetworkType", "NetworkTypeStr"}, 0x3, 0x2},
-    {"dnsmanual01", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"dnsmanual02", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
-    {"dnstype", VT_ASSIGN_INTEGER, "1", {"DNSType", "DNSTypeStr"}, 0x3, 0x2},
-    {"clientid", VT_STRING, "", {0, 30, "BasicString"}, 0x3, 0x2},
-    {"dhcpserverid", VT_IP, "", {}, 0x3, 0x2, kItemClass, kMayBeEmpty},
+    {.name = "dhcpupdate", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kStatus | kFixed, .classWord = kClass40004},
+    {.name = "ipaddress", .type = VT_IP, .value = "192.168.127.100", .access = kReadWrite, .flags = kItem},
+    {.name = "subnet", .type = VT_NETMASK_IP, .value = "255.255.255.0", .access = kReadWrite, .flags = kItem},
+    {.name = "router", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "dns01", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "dns02", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "networktype", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"NetworkType", "NetworkTypeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "dnsmanual01", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "dnsmanual02", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "dnstype", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"DNSType", "DNSTypeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "clientid", .type = VT_STRING, .params = {0, 30, "BasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "dhcpserverid", .type = VT_IP, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
 };
 
 // Per interface: its link speed in "network", its status flags in "event".
-constexpr Row kLinkSpeed = {"linkspeed", VT_INTEGER, "0", {10, 1000}, 0x3, 0x4};
+constexpr Row kLinkSpeed = {.name = "linkspeed", .type = VT_INTEGER, .value = "0", .params = {10, 1000}, .access = kReadWrite, .flags = kStatus};
 
 constexpr Row kNetworkV6[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"dhcp_ipv6", VT_IPV6, "::1", {}, 0x0, 0x6, kItemClass, kMayBeEmpty},
-    {"dhcp_dns1", VT_IPV6, "::1", {}, 0x0, 0x6, kItemClass, kMayBeEmpty},
-    {"dhcp_dns2", VT_IPV6, "::1", {}, 0x0, 0x6, kItemClass, kMayBeEmpty},
-    {"linklocal_ipv6", VT_IPV6, "::1", {}, 0x0, 0x6, kItemClass, kMayBeEmpty},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "dhcp_ipv6", .type = VT_IPV6, .value = "::1", .access = kNoAccess, .flags = kItem | kStatus, .allowEmpty = kMayBeEmpty},
+    {.name = "dhcp_dns1", .type = VT_IPV6, .value = "::1", .access = kNoAccess, .flags = kItem | kStatus, .allowEmpty = kMayBeEmpty},
+    {.name = "dhcp_dns2", .type = VT_IPV6, .value = "::1", .access = kNoAccess, .flags = kItem | kStatus, .allowEmpty = kMayBeEmpty},
+    {.name = "linklocal_ipv6", .type = VT_IPV6, .value = "::1", .access = kNoAccess, .flags = kItem | kStatus, .allowEmpty = kMayBeEmpty},
 };
 
 constexpr Row kDhcpV6Client[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kUpnp[] = {
-    {"enable", VT_BOOLEAN, "1", {}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kTos[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"priority", VT_ASSIGN_INTEGER, "0", {"TOSValue"}, 0x3, 0x2, kItemClass, kMayBeEmpty},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "priority", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"TOSValue"}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
 };
 
-constexpr Row kFilterCount = {"count", VT_INTEGER,       "10", {kIpFilterEntries, kIpFilterEntries}, 0x0,
-                              0x12,    kFilterCountClass};
-constexpr Row kFilterEnable = {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kFilterClass};
-constexpr Row kFilterAllowIp = {"allowip", VT_IP, "", {}, 0x3, 0x2, kFilterClass, kMayBeEmpty};
-constexpr Row kFilterAllowMask = {"allowmask", VT_NETMASK_IP, "", {}, 0x3, 0x2, kFilterClass, kMayBeEmpty};
-constexpr Row kFilterPing = {"ping", VT_BOOLEAN, "1", {}, 0x3, 0x2, kFilterClass};
-constexpr Row kFilterAllowIpV6 = {"allowipv6", VT_IPV6, "", {}, 0x3, 0x2, kFilterClass, kMayBeEmpty};
-constexpr Row kFilterPrefix = {"prefix", VT_INTEGER, "128", {1, 128}, 0x3, 0x2, kFilterClass};
+constexpr Row kFilterCount = {.name = "count", .type = VT_INTEGER, .value = "10", .params = {kIpFilterEntries, kIpFilterEntries}, .access = kNoAccess, .flags = kItem | kFixed, .classWord = kFilterCountClass};
+constexpr Row kFilterEnable = {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kFilterClass};
+constexpr Row kFilterAllowIp = {.name = "allowip", .type = VT_IP, .access = kReadWrite, .flags = kItem, .classWord = kFilterClass, .allowEmpty = kMayBeEmpty};
+constexpr Row kFilterAllowMask = {.name = "allowmask", .type = VT_NETMASK_IP, .access = kReadWrite, .flags = kItem, .classWord = kFilterClass, .allowEmpty = kMayBeEmpty};
+constexpr Row kFilterPing = {.name = "ping", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem, .classWord = kFilterClass};
+constexpr Row kFilterAllowIpV6 = {.name = "allowipv6", .type = VT_IPV6, .access = kReadWrite, .flags = kItem, .classWord = kFilterClass, .allowEmpty = kMayBeEmpty};
+constexpr Row kFilterPrefix = {.name = "prefix", .type = VT_INTEGER, .value = "128", .params = {1, 128}, .access = kReadWrite, .flags = kItem, .classWord = kFilterClass};
 
 constexpr Row kSnmp[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"versions", VT_ASSIGN_INTEGER, "1", {"SNMPVersion", "SNMPVersionStr"}, 0x3, 0x2},
-    {"rocomm", VT_STRING, "vorlix", {0, 30, "BasicString", "ExtraBasicString"}, 0x3, 0x2},
-    {"rwcomm", VT_STRING, "quendas", {0, 30, "BasicString", "ExtraBasicString"}, 0x5, 0x2},
-    {"adminauthtype", VT_ASSIGN_INTEGER, "1", {"SNMPAuthType", "SNMPAuthTypeStr"}, 0x3, 0x2},
-    {"admindpvcy",
-     VT_STRING,
-     "",
-     {8, 40, "BasicString", "ExtraBasicString"},
-     0x3,
-     0x2,
-     kItemClass,
-     kMayBeEmpty},
-    {"enableadpvcy", VT_BOOLEAN, "0", {}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "versions", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SNMPVersion", "SNMPVersionStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "rocomm", .type = VT_STRING, .value = "vorlix", .params = {0, 30, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "rwcomm", .type = VT_STRING, .value = "quendas", .params = {0, 30, "BasicString", "ExtraBasicString"}, .access = kReadOnly | kAccessPeer, .flags = kItem},
+    {.name = "adminauthtype", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SNMPAuthType", "SNMPAuthTypeStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "admindpvcy", .type = VT_STRING, .params = {8, 40, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem, .allowEmpty = kMayBeEmpty},
+    {.name = "enableadpvcy", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kSnmpTrap[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},        {"coldstart", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"configchanged", VT_BOOLEAN, "0", {}, 0x3, 0x2}, {"newip", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"authfail", VT_BOOLEAN, "0", {}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},        {.name = "coldstart", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "configchanged", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem}, {.name = "newip", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "authfail", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
 };
 // Per trap server: its address, then its community.
-constexpr Row kTrapServer = {"trapserver", VT_HOSTURL, "", {0, 60}, 0x3, 0x2, kClass30004};
-constexpr Row kTrapCommunity = {"trapcomm", VT_STRING, "",         {0, 60, "BasicString", "ExtraBasicString"},
-                                0x3,        0x2,       kClass30004};
+constexpr Row kTrapServer = {.name = "trapserver", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem, .classWord = kClass30004};
+constexpr Row kTrapCommunity = {.name = "trapcomm", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass30004};
 
 constexpr Row kZarnCmd[] = {
-    {"enable", VT_BOOLEAN, "1", {}, 0x3, 0x2},
-    {"udpport", VT_LOCAL_UDP_PORT, "4000", {1024, 65535}, 0x1, 0x12},
-    {"enable2", VT_BOOLEAN, "1", {}, 0x3, 0x2},
-    {"udpport2", VT_LOCAL_UDP_PORT, "40404", {1024, 65535}, 0x1, 0x12},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
+    {.name = "udpport", .type = VT_LOCAL_UDP_PORT, .value = "4000", .params = {1024, 65535}, .access = kReadOnly, .flags = kItem | kFixed},
+    {.name = "enable2", .type = VT_BOOLEAN, .value = "1", .access = kReadWrite, .flags = kItem},
+    {.name = "udpport2", .type = VT_LOCAL_UDP_PORT, .value = "40404", .params = {1024, 65535}, .access = kReadOnly, .flags = kItem | kFixed},
 };
 
 constexpr Row kTelnet[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2},
-    {"autologout", VT_INTEGER, "0", {0, 5}, 0x3, 0x2},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+    {.name = "autologout", .type = VT_INTEGER, .value = "0", .params = {0, 5}, .access = kReadWrite, .flags = kItem},
 };
 
 constexpr Row kLldp[] = {
-    {"enable", VT_ASSIGN_INTEGER, "3", {"LLDPEnable", "LLDPEnableStr"}, 0x3, 0x2},
-    {"txinterval", VT_INTEGER, "30", {1, 3600}, 0x3, 0x2},
+    {.name = "enable", .type = VT_ASSIGN_INTEGER, .value = "3", .params = {"LLDPEnable", "LLDPEnableStr"}, .access = kReadWrite, .flags = kItem},
+    {.name = "txinterval", .type = VT_INTEGER, .value = "30", .params = {1, 3600}, .access = kReadWrite, .flags = kItem},
 };
 
 // ONVIF scopes, scopeitem01 .. scopeitem15: the path after the scope prefix
@@ -322,32 +307,26 @@ constexpr Scope kScopes[] = {
 };
 
 // Set to the number of fixed scopes once they are added.
-constexpr Row kFixScopeCount = {"fixscopecount", VT_INTEGER, "0", {0, 100}, 0x0, 0x4};
+constexpr Row kFixScopeCount = {.name = "fixscopecount", .type = VT_INTEGER, .value = "0", .params = {0, 100}, .access = kNoAccess, .flags = kStatus};
 
 constexpr Row kOnvifSysTail[] = {
-    {"discoverable", VT_BOOLEAN, "1", {0, 1}, 0x3, 0x2},
-    {"uuid",
-     VT_STRING,
-     "00000000-0000-0000-0000-000000000000",
-     {0, 104, "BasicString", "ExtraHostAddressString"},
-     0x1,
-     0x2},
-    {"searchdomain", VT_STRING, "", {0, 104, "BasicString", "ExtraHostAddressString"}, 0x3, 0x2},
-    {"httpenable", VT_BOOLEAN, "1", {0, 1}, 0x3, 0x2},
-    {"rtspenable", VT_BOOLEAN, "1", {0, 1}, 0x3, 0x2},
+    {.name = "discoverable", .type = VT_BOOLEAN, .value = "1", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "uuid", .type = VT_STRING, .value = "00000000-0000-0000-0000-000000000000", .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem},
+    {.name = "searchdomain", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem},
+    {.name = "httpenable", .type = VT_BOOLEAN, .value = "1", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+    {.name = "rtspenable", .type = VT_BOOLEAN, .value = "1", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
 };
 
 // Auxiliary command names auxcmd1 .. auxcmd20 (numbered without a leading zero).
 constexpr const char* kAuxCommands[20] = {"CBRPro", "CBRProBandwidthLimit", "CBRProTriggerInterval"};
-constexpr Row kAuxCommand = {"auxcmd", VT_STRING, "", {0, 104, "BasicString", "ExtraHostAddressString"},
-                             0x0,      0x2};
+constexpr Row kAuxCommand = {.name = "auxcmd", .type = VT_STRING, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kNoAccess, .flags = kItem};
 
 constexpr Row kCpuUsage[] = {
-    {"enable", VT_BOOLEAN, "0", {}, 0x3, 0x2, kClass40004},
-    {"usage", VT_INTEGER, "0", {0, 100}, 0x0, 0x6, kClass40004},
-    {"overpercent", VT_INTEGER, "80", {70, 99}, 0x3, 0x2, kClass40004},
-    {"overduration", VT_INTEGER, "5", {1, 10}, 0x3, 0x2, kClass40004},
-    {"runningmessage", VT_INTEGER, "0", {0, 1}, 0x7, 0x6, kClass40004},
+    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass40004},
+    {.name = "usage", .type = VT_INTEGER, .value = "0", .params = {0, 100}, .access = kNoAccess, .flags = kItem | kStatus, .classWord = kClass40004},
+    {.name = "overpercent", .type = VT_INTEGER, .value = "80", .params = {70, 99}, .access = kReadWrite, .flags = kItem, .classWord = kClass40004},
+    {.name = "overduration", .type = VT_INTEGER, .value = "5", .params = {1, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass40004},
+    {.name = "runningmessage", .type = VT_INTEGER, .value = "0", .params = {0, 1}, .access = kReadWrite | kAccessPeer, .flags = kItem | kStatus, .classWord = kClass40004},
 };
 
 // ---- Platform identity -------------------------------------------------------
@@ -451,20 +430,20 @@ int RegVariable_LLDP(SystemConfig&) {
 // "event" gathers the status flags that other areas add; "systeminfo" has no
 // items of its own. Both exist before any area refers to them.
 int AddDefaultConfig_EventSystemInfo(SystemConfig& config) {
-  const ConfigItemDef event = MakeHeader("event", 0x0);
-  const ConfigItemDef systemInfo = MakeHeader("systeminfo", 0x1);
+  const ConfigItemDef event = MakeHeader("event", kNoAccess);
+  const ConfigItemDef systemInfo = MakeHeader("systeminfo", kReadOnly);
   return FirstFailure(
       {config.AddDefaultConfigGroup(&event, 1), config.AddDefaultConfigGroup(&systemInfo, 1)});
 }
 
 int AddDefaultConfig_HeaterControl(SystemConfig& config) {
-  return AddSection(config, "heatercontrol", 0x3, kHeaterControl);
+  return AddSection(config, "heatercontrol", kReadWrite, kHeaterControl);
 }
 
-int AddDefaultConfig_LED(SystemConfig& config) { return AddSection(config, "led", 0x3, kLed); }
+int AddDefaultConfig_LED(SystemConfig& config) { return AddSection(config, "led", kReadWrite, kLed); }
 
 int AddDefaultConfig_RTSP(SystemConfig& config) {
-  Section rtsp("rtsp", 0x3);
+  Section rtsp("rtsp", kReadWrite);
   rtsp.Add(kRtsp);
   rtsp.SetDefault("maxudpsession", kMaxUdpSessions);
   rtsp.SetDefault("maxmulticastsession", kMaxMulticastSessions);
@@ -472,32 +451,32 @@ int AddDefaultConfig_RTSP(SystemConfig& config) {
   return rtsp.AddTo(config);
 }
 
-int AddDefaultConfig_CBRPro(SystemConfig& config) { return AddSection(config, "cbrpro", 0x3, kCbrPro); }
+int AddDefaultConfig_CBRPro(SystemConfig& config) { return AddSection(config, "cbrpro", kReadWrite, kCbrPro); }
 
-int AddDefaultConfig_HTTP(SystemConfig& config) { return AddSection(config, "http", 0x3, kHttp); }
+int AddDefaultConfig_HTTP(SystemConfig& config) { return AddSection(config, "http", kReadWrite, kHttp); }
 
 int AddDefaultConfig_SystemGeneral(SystemConfig& config) {
-  Section system("system", 0x3);
+  Section system("system", kReadWrite);
   system.Add(kSystem);
   FillIdentity(system);
   return system.AddTo(config);
 }
 
-int AddDefaultConfig_SysLog(SystemConfig& config) { return AddSection(config, "syslog", 0x3, kSysLog); }
+int AddDefaultConfig_SysLog(SystemConfig& config) { return AddSection(config, "syslog", kReadWrite, kSysLog); }
 
 int AddDefaultConfig_FirmwareUpgrade(SystemConfig& config) {
-  return AddSection(config, "firmwareupgrade", 0x3, kFirmwareUpgrade);
+  return AddSection(config, "firmwareupgrade", kReadWrite, kFirmwareUpgrade);
 }
 
 int AddDefaultConfig_FactoryDefault(SystemConfig& config) {
-  return AddSection(config, "factorydefault", 0x0, kFactoryDefault);
+  return AddSection(config, "factorydefault", kNoAccess, kFactoryDefault);
 }
 
-int AddDefaultConfig_Reboot(SystemConfig& config) { return AddSection(config, "reboot", 0x7, kReboot); }
+int AddDefaultConfig_Reboot(SystemConfig& config) { return AddSection(config, "reboot", kReadWrite | kAccessPeer, kReboot); }
 
 int AddDefaultConfig_NetworkGeneral(SystemConfig& config) {
   int result = FirstFailure(
-      {AddSection(config, "networksys", 0x0, kNetworkSys), AddSection(config, "network", 0x3, kNetwork)});
+      {AddSection(config, "networksys", kNoAccess, kNetworkSys), AddSection(config, "network", kReadWrite, kNetwork)});
   for (int lan = 1; lan <= kInterfaceCount; ++lan) {
     char status[32], change[32];
     snprintf(status, sizeof status, "lan%02dstatus", lan);
@@ -513,34 +492,34 @@ int AddDefaultConfig_NetworkGeneral(SystemConfig& config) {
   return result;
 }
 
-int AddDefaultConfig_IPv6(SystemConfig& config) { return AddSection(config, "networkv6", 0x3, kNetworkV6); }
+int AddDefaultConfig_IPv6(SystemConfig& config) { return AddSection(config, "networkv6", kReadWrite, kNetworkV6); }
 
 int AddDefaultConfig_DHCPv6Client(SystemConfig& config) {
-  return AddSection(config, "dhcpv6client", 0x3, kDhcpV6Client);
+  return AddSection(config, "dhcpv6client", kReadWrite, kDhcpV6Client);
 }
 
-int AddDefaultConfig_UPnP(SystemConfig& config) { return AddSection(config, "upnp", 0x3, kUpnp); }
+int AddDefaultConfig_UPnP(SystemConfig& config) { return AddSection(config, "upnp", kReadWrite, kUpnp); }
 
-int AddDefaultConfig_ToSSetting(SystemConfig& config) { return AddSection(config, "tos", 0x3, kTos); }
+int AddDefaultConfig_ToSSetting(SystemConfig& config) { return AddSection(config, "tos", kReadWrite, kTos); }
 
 int AddDefaultConfig_IPFilter(SystemConfig& config) {
-  Section v4("ipfilter", 0x3);
+  Section v4("ipfilter", kReadWrite);
   v4.Add(kFilterCount).Add(kFilterEnable);
   v4.Numbered(kFilterAllowIp, "allowip%02d", 1, kIpFilterEntries);
   v4.Numbered(kFilterAllowMask, "allowmask%02d", 1, kIpFilterEntries);
   v4.Add(kFilterPing);
 
-  Section v6("ipfilterv6", 0x3);
+  Section v6("ipfilterv6", kReadWrite);
   v6.Add(kFilterCount).Add(kFilterEnable);
   v6.Numbered(kFilterAllowIpV6, "allowipv6%02d", 1, kIpFilterEntries);
   v6.Numbered(kFilterPrefix, "prefix%02d", 1, kIpFilterEntries);
   return FirstFailure({v4.AddTo(config), v6.AddTo(config)});
 }
 
-int AddDefaultConfig_SNMP(SystemConfig& config) { return AddSection(config, "snmp", 0x3, kSnmp); }
+int AddDefaultConfig_SNMP(SystemConfig& config) { return AddSection(config, "snmp", kReadWrite, kSnmp); }
 
 int AddDefaultConfig_SNMPTrap(SystemConfig& config) {
-  Section trap("snmptrap", 0x3);
+  Section trap("snmptrap", kReadWrite);
   trap.Add(kSnmpTrap);
   for (int server = 1; server <= kSnmpTrapServers; ++server) {
     trap.Numbered(kTrapServer, "trapserver%02d", server, server);
@@ -549,14 +528,14 @@ int AddDefaultConfig_SNMPTrap(SystemConfig& config) {
   return trap.AddTo(config);
 }
 
-int AddDefaultConfig_ZarnCmd(SystemConfig& config) { return AddSection(config, "zarncmd", 0x3, kZarnCmd); }
+int AddDefaultConfig_ZarnCmd(SystemConfig& config) { return AddSection(config, "zarncmd", kReadWrite, kZarnCmd); }
 
-int AddDefaultConfig_Telnet(SystemConfig& config) { return AddSection(config, "telnet", 0x3, kTelnet); }
+int AddDefaultConfig_Telnet(SystemConfig& config) { return AddSection(config, "telnet", kReadWrite, kTelnet); }
 
-int AddDefaultConfig_LLDP(SystemConfig& config) { return AddSection(config, "lldp", 0x3, kLldp); }
+int AddDefaultConfig_LLDP(SystemConfig& config) { return AddSection(config, "lldp", kReadWrite, kLldp); }
 
 int AddDefaultConfig_OnvifSys(SystemConfig& config) {
-  Section onvif("onvifsys", 0x3);
+  Section onvif("onvifsys", kReadWrite);
   onvif.Add(kFixScopeCount);
 
   // ScopeString comes only from a variable list file; look it up once.
@@ -568,12 +547,12 @@ int AddDefaultConfig_OnvifSys(SystemConfig& config) {
     char name[32], uri[ORVEX_CONFIG_VALUE_MAX + 1] = "";
     snprintf(name, sizeof name, "scopeitem%02zu", i + 1);
     if (scope.path != nullptr) snprintf(uri, sizeof uri, "%s%s", kScopePrefix, scope.path);
-    const Row row = {name,
-                     VT_STRING,
-                     uri,
-                     {0, 104, basicClass, scopeClass},
-                     static_cast<uint8_t>(scope.fixed ? 0x1 : 0x3),
-                     static_cast<uint16_t>(scope.fixed ? 0x12 : 0x2)};
+    const Row row = {.name = name,
+                     .type = VT_STRING,
+                     .value = uri,
+                     .params = {0, 104, basicClass, scopeClass},
+                     .access = scope.fixed ? kReadOnly : kReadWrite,
+                     .flags = static_cast<uint16_t>(scope.fixed ? kItem | kFixed : kItem)};
     onvif.Add(row);
     if (scope.fixed) ++fixedScopes;
   }
@@ -591,7 +570,7 @@ int AddDefaultConfig_OnvifSys(SystemConfig& config) {
 }
 
 int AddDefaultConfig_CPUUsage(SystemConfig& config) {
-  const int section = AddSection(config, "cpuusage", 0x3, kCpuUsage);
+  const int section = AddSection(config, "cpuusage", kReadWrite, kCpuUsage);
   const ConfigItemDef overEvent = MakeItem(EventRow("cpuusageoverevent"));
   return FirstFailure({section, config.AddDefaultConfig("event", &overEvent)});
 }

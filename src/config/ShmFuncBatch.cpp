@@ -12,13 +12,13 @@
 #include <string>
 
 #include "common/Log.h"
+#include "config/ChangeLog.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
 #include "config/ShmFuncState.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
-#include "orvex/SysLogLib.h"
 #include "orvex/SystemConfigLib.h"
 #include "runtime/LockRecovery.h"
 #include "runtime/RegistryRecords.h"
@@ -166,8 +166,7 @@ void PostLog(const ShmFuncRequestBlock* request, const char* text) {
     CopyField(name, sizeof name, request->name);
     CopyField(detail, sizeof detail, request->detail);
   }
-  SysLogLib_SendLog(request != nullptr ? name : nullptr, request != nullptr ? detail : nullptr, nullptr,
-                    SYSLOG_LEVEL_CONFIG, SYSLOG_CATEGORY_CONFIG, text);
+  orvex::config::PostChangeLog(request != nullptr ? name : nullptr, request != nullptr ? detail : nullptr, text);
 }
 
 // Walks the sections: whether any is marked, and whether the batch needs a
@@ -482,6 +481,18 @@ int SettleRequestInFlight(int timeoutMs) {
 }
 
 }  // namespace
+
+namespace orvex::config {
+namespace {
+ChangeLogPoster g_changeLogPoster = nullptr;
+}  // namespace
+
+void SetChangeLogPoster(ChangeLogPoster poster) { g_changeLogPoster = poster; }
+
+void PostChangeLog(const char* originName, const char* originDetail, const char* text) {
+  if (g_changeLogPoster != nullptr) g_changeLogPoster(originName, originDetail, text);
+}
+}  // namespace orvex::config
 
 namespace orvex::shmfunc {
 

@@ -184,8 +184,6 @@ SystemConfig::SystemConfig() {
   m_defaultResource = orvex::MakeResourceRecord(RESOURCE_SHM, SHM_SYSTEM_DEFAULT_CONFIG_NAME);
   m_semResource = orvex::MakeResourceRecord(RESOURCE_SEM, SEM_SYSTEM_CONFIG_NAME);
   m_semResource.size = 1;
-  m_registrations = orvex::catalogue::VariableRegistrations();
-  m_areas = orvex::catalogue::AreaSteps();
 }
 
 SystemConfig::~SystemConfig() {
@@ -218,8 +216,8 @@ SystemConfig::~SystemConfig() {
   }
 }
 
-void SystemConfig::SetCatalogue(std::span<const orvex::catalogue::CatalogueStep> registrations,
-                                std::span<const orvex::catalogue::CatalogueStep> areas) {
+void SystemConfig::SetCatalogue(std::span<const orvex::config::CatalogueStep> registrations,
+                                std::span<const orvex::config::CatalogueStep> areas) {
   m_registrations = registrations;
   m_areas = areas;
 }
@@ -247,7 +245,11 @@ int SystemConfig::Initial() {
   }
   VariableListLib_CreateShm();
 
-  for (const auto& step : m_areas) step.run(*this);
+  // A failing area is reported and the rest still run: the camera boots on
+  // what the other areas built rather than on nothing.
+  for (const auto& step : m_areas) {
+    if (step.run(*this) < 0) ORVEX_LOG_ERR("%s Error\n", step.name);
+  }
 
   if (BuildSegment(m_defaultResource, DefaultSegmentSize(), m_defaultAddress) < 0) return -1;
   WriteDefaultSegment(static_cast<unsigned char*>(m_defaultAddress));

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "catalogue/Catalogue.h"
+#include "config/CatalogueStep.h"
 #include "orvex/CList.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
@@ -42,10 +42,10 @@ class SystemConfig {
   // Prints the default segment on standard output (secrets as "***").
   void DumpDefaultConfig();
 
-  // Which registrations and areas Initial runs; the catalogue's own tables
-  // unless a test program supplies a catalogue of its own.
-  void SetCatalogue(std::span<const orvex::catalogue::CatalogueStep> registrations,
-                    std::span<const orvex::catalogue::CatalogueStep> areas);
+  // Which registrations and areas Initial runs (none until set): the loader
+  // hands over the camera's catalogue, test programs a catalogue of their own.
+  void SetCatalogue(std::span<const orvex::config::CatalogueStep> registrations,
+                    std::span<const orvex::config::CatalogueStep> areas);
 
   // Exact sizes of the two segments for what has been added, and their
   // layout written into `base` (at least that many bytes). 0 when a size
@@ -96,6 +96,6 @@ class SystemConfig {
 
   NameIndex* m_names = nullptr;
   bool m_registered = false;
-  std::span<const orvex::catalogue::CatalogueStep> m_registrations;
-  std::span<const orvex::catalogue::CatalogueStep> m_areas;
+  std::span<const orvex::config::CatalogueStep> m_registrations;
+  std::span<const orvex::config::CatalogueStep> m_areas;
 };

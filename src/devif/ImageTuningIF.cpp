@@ -12,7 +12,7 @@
 
 #include "common/Log.h"
 #include "devif/Composer.h"
-#include "media/MediaModules.h"
+#include "devif/CorridorMode.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ShmFunc.h"
 
@@ -90,11 +90,11 @@ int MaxGainOf(int agc) {
   }
 }
 
-// Corridor mode of the channel's video source configuration, through its
-// accessor's element table (no configuration lock: the caller may hold it);
-// 0 when it cannot be read.
+// Corridor mode of the channel's video source configuration, through the
+// reader the media accessors install (it takes no configuration lock: the
+// caller may hold it); 0 when it cannot be read.
 int CorridorModeOf(int channel) {
-  return orvex::media::VideoSourceCfgCorridorMode("ImageTuningIF_VadadoVa_SetParam", channel < 1 ? 1 : channel);
+  return orvex::devif::CorridorMode("ImageTuningIF_VadadoVa_SetParam", channel < 1 ? 1 : channel);
 }
 
 constexpr const char* kFieldNames[] = {
@@ -111,6 +111,18 @@ void PrintRecord(const ImageTuningIF_Param& p) {
 }
 
 }  // namespace
+
+namespace orvex::devif {
+namespace {
+CorridorModeReader g_corridorModeReader = nullptr;
+}  // namespace
+
+void SetCorridorModeReader(CorridorModeReader reader) { g_corridorModeReader = reader; }
+
+int CorridorMode(const char* function, int channel) {
+  return g_corridorModeReader != nullptr ? g_corridorModeReader(function, channel) : 0;
+}
+}  // namespace orvex::devif
 
 extern "C" {
 

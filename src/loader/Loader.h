@@ -8,10 +8,7 @@
 
 namespace orvex::loader {
 
-struct Catalogue {
-  std::span<const catalogue::CatalogueStep> registrations;
-  std::span<const catalogue::CatalogueStep> areas;
-};
+using Catalogue = orvex::config::CatalogueSteps;
 
 // Runs the whole boot sequence; null runs the camera's own catalogue.
 // Returns 1 after a normal run, -1 when registration, creation of the ready

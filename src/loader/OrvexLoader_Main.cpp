@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "catalogue/Catalogue.h"
 #include "common/Log.h"
 #include "config/ConfigImport.h"
 #include "config/SystemConfig.h"
@@ -36,12 +37,15 @@ int ReadySemCallback(ResourceRecord* resource, void*) {
   return 0;
 }
 
-// Builds the configuration database. Its outcome does not change the
-// loader's exit status.
+// Builds the configuration database from `catalogue`, or from the camera's
+// own when it is null. Its outcome does not change the loader's exit status.
 void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
   auto* config = new (std::nothrow) SystemConfig();
   if (config == nullptr) return;
-  if (catalogue != nullptr) config->SetCatalogue(catalogue->registrations, catalogue->areas);
+  if (catalogue != nullptr)
+    config->SetCatalogue(catalogue->registrations, catalogue->areas);
+  else
+    config->SetCatalogue(orvex::catalogue::VariableRegistrations(), orvex::catalogue::AreaSteps());
   if (config->Initial() < 0) {
     printf("SystemConfig Initial Fail...");
     fflush(stdout);

@@ -195,8 +195,7 @@ void Accessor::Print(const void* record, FILE* out) const {
   const auto* header = static_cast<const RecordHeader*>(record);
   fprintf(out, "[%.*s] id=%d\n", static_cast<int>(sizeof header->sectionName), header->sectionName, header->id);
   for (const FieldRow& f : table_.fields) {
-    // The one secret rule of the configuration decides, by the item's name.
-    if (ConfigItemNameIsSecret(f.item, strlen(f.item)) != 0) {
+    if ((f.flags & kSecret) != 0) {
       fprintf(out, "%s=***\n", f.item);
     } else if (f.kind == FieldKind::Text) {
       fprintf(out, "%s=%.*s\n", f.item, static_cast<int>(f.size), TextAt(record, f));

@@ -36,11 +36,12 @@ enum class FieldKind : uint8_t {
 };
 
 enum FieldFlag : uint8_t {
-  kWrite = 0x1,  // written by SetConfig, in table order
+  kWrite = 0x1,   // written by SetConfig, in table order
+  kSecret = 0x2,  // a password or key: printed as "***"
 };
 
 struct FieldRow {
-  const char* item;  // item name (the printed label of a derived field)
+  const char* item;  // item name (the printed label of a derived field); null: the name of its row
   FieldKind kind;
   uint32_t offset;
   uint32_t size;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "devif/CorridorMode.h"
 #include "media/MediaModules.h"
 #include "orvex/AudioEncoderLib.h"
 #include "orvex/AudioSourceCfgLib.h"
@@ -366,3 +367,9 @@ int VideoSourceCfgCorridorMode(const char* function, int id) {
   return e != nullptr ? atoi(e->value) : 0;
 }
 }  // namespace orvex::media
+
+// The image-tuning composer (src/devif) reads the corridor mode through the
+// hook this installs when the module loads. Referenced by name from the link
+// of every program of the static library (CMakeLists.txt).
+extern "C" const bool orvex_hook_corridor_mode =
+    (orvex::devif::SetCorridorModeReader(orvex::media::VideoSourceCfgCorridorMode), true);

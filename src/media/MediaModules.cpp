@@ -1,9 +1,13 @@
 // The media accessor modules as data: for each module the fields of its
 // record, which items fill them and which SetConfig writes, and the
-// exported operations that every module shares.
+// exported operations that every module shares. The modules of the
+// catalogue's media areas take their fields from their descriptions
+// (MediaDescriptions.cpp); the others are described here.
 #include "media/MediaModules.h"
 
 #include <cstdio>
+
+#include "media/MediaDescriptions.h"
 
 #include "orvex/SeqSnapshotEventLib.h"
 #include "orvex/VideoSourceLib.h"
@@ -32,14 +36,14 @@ constexpr FieldRow kSeqSnapshotEventFields[] = {
     I(SeqSnapshotEventRecord, enable, W), T(SeqSnapshotEventRecord, name, 0),
     I(SeqSnapshotEventRecord, mailenable, W), I(SeqSnapshotEventRecord, mailsecurity, W),
     T(SeqSnapshotEventRecord, mailserver, W), T(SeqSnapshotEventRecord, mailto, W),
-    T(SeqSnapshotEventRecord, mailusername, W), T(SeqSnapshotEventRecord, mailpassword, W),
+    T(SeqSnapshotEventRecord, mailusername, W), T(SeqSnapshotEventRecord, mailpassword, W | kSecret),
     T(SeqSnapshotEventRecord, mailreturn, W), I(SeqSnapshotEventRecord, ftpenable, W),
     T(SeqSnapshotEventRecord, ftpserverip, W), I(SeqSnapshotEventRecord, ftpport, W),
-    T(SeqSnapshotEventRecord, ftpusername, W), T(SeqSnapshotEventRecord, ftppassword, W),
+    T(SeqSnapshotEventRecord, ftpusername, W), T(SeqSnapshotEventRecord, ftppassword, W | kSecret),
     T(SeqSnapshotEventRecord, ftpfolder, W), I(SeqSnapshotEventRecord, ftppasvmode, W),
     I(SeqSnapshotEventRecord, ftpconnectiontimeout, W), I(SeqSnapshotEventRecord, sftpenable, W),
     T(SeqSnapshotEventRecord, sftpserverip, W), I(SeqSnapshotEventRecord, sftpport, W),
-    T(SeqSnapshotEventRecord, sftpusername, W), T(SeqSnapshotEventRecord, sftppassword, W),
+    T(SeqSnapshotEventRecord, sftpusername, W), T(SeqSnapshotEventRecord, sftppassword, W | kSecret),
     T(SeqSnapshotEventRecord, sftpfolder, W), I(SeqSnapshotEventRecord, sftpconnectiontimeout, W),
     I(SeqSnapshotEventRecord, all, W), I(SeqSnapshotEventRecord, sunenable, W),
     I(SeqSnapshotEventRecord, monenable, W), I(SeqSnapshotEventRecord, tueenable, W),
@@ -55,29 +59,6 @@ constexpr FieldRow kSeqSnapshotEventFields[] = {
 };
 constexpr ModuleTable kSeqSnapshotEventTable{NamingModule::SeqSnapshotEvent, sizeof(SeqSnapshotEventRecord), kSeqSnapshotEventFields, SEQSNAPSHOTLIB_INVALID, false, nullptr};
 
-constexpr FieldRow kVideoSourceFields[] = {
-    T(VideoSourceRecord, token, 0), I(VideoSourceRecord, standard, W), I(VideoSourceRecord, width, W),
-    I(VideoSourceRecord, height, W), I(VideoSourceRecord, framerate, W), I(VideoSourceRecord, modulation, W),
-    I(VideoSourceRecord, actualmodulation, 0), I(VideoSourceRecord, videostatus, 0),
-    I(VideoSourceRecord, flag, 0),
-};
-constexpr ModuleTable kVideoSourceTable{NamingModule::VideoSource, sizeof(VideoSourceRecord), kVideoSourceFields, VIDEOSOURCELIB_INVALID, false, nullptr};
-
-constexpr FieldRow kVideoSourceCfgFields[] = {
-    T(VideoSourceCfgRecord, token, 0), T(VideoSourceCfgRecord, name, W),
-    T(VideoSourceCfgRecord, sourcetoken, W), I(VideoSourceCfgRecord, bndx, W), I(VideoSourceCfgRecord, bndy, W),
-    I(VideoSourceCfgRecord, bndw, W), I(VideoSourceCfgRecord, bndh, W),
-    I(VideoSourceCfgRecord, imprinttimestamp, W), T(VideoSourceCfgRecord, text, W),
-    T(VideoSourceCfgRecord, codepage, W), I(VideoSourceCfgRecord, osdx, W), I(VideoSourceCfgRecord, osdy, W),
-    I(VideoSourceCfgRecord, date, W), I(VideoSourceCfgRecord, time, W), I(VideoSourceCfgRecord, refwidth, W),
-    I(VideoSourceCfgRecord, refheight, W), T(VideoSourceCfgRecord, osdmaptext, W),
-    I(VideoSourceCfgRecord, enablebitmaposd, W), I(VideoSourceCfgRecord, flag, 0),
-    I(VideoSourceCfgRecord, maxframe, 0), I(VideoSourceCfgRecord, corridor, W),
-    I(VideoSourceCfgRecord, fovmode, W), T(VideoSourceCfgRecord, osdcfgtoken, W),
-    T(VideoSourceCfgRecord, osdcfgtoken01, W),
-};
-constexpr ModuleTable kVideoSourceCfgTable{NamingModule::VideoSourceCfg, sizeof(VideoSourceCfgRecord), kVideoSourceCfgFields, VIDEOSOURCECFGLIB_INVALID, false, nullptr};
-
 constexpr FieldRow kCamTamperFields[] = {
     T(CamTamperRecord, sourcecfgtoken, 0), I(CamTamperRecord, enable, W),
     I(CamTamperRecord, sensitivitylevel, W), I(CamTamperRecord, tamduration, W),
@@ -86,57 +67,6 @@ constexpr FieldRow kCamTamperFields[] = {
     I(CamTamperRecord, cameratamper, 0), I(CamTamperRecord, learnstatus, 0),
 };
 constexpr ModuleTable kCamTamperTable{NamingModule::CamTamper, sizeof(CamTamperRecord), kCamTamperFields, CAMERATAMPERLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kProfilesFields[] = {
-    T(ProfileRecord, token, W), T(ProfileRecord, name, W), I(ProfileRecord, fixed, 0),
-    T(ProfileRecord, videosourceconfig, W), T(ProfileRecord, videoencoder, W),
-    T(ProfileRecord, audiosourceconfig, W), T(ProfileRecord, audioencoder, W), T(ProfileRecord, analytics, W),
-    T(ProfileRecord, metadata, W), I(ProfileRecord, videoappflag, W), I(ProfileRecord, audioappflag, W),
-    I(ProfileRecord, audiooutappflag, W),
-};
-constexpr ModuleTable kProfilesTable{NamingModule::Profiles, sizeof(ProfileRecord), kProfilesFields, PROFILELIB_CONFIG_ACCESS_FAILED, false, nullptr};
-
-constexpr FieldRow kAudioSourceFields[] = {
-    T(AudioSourceRecord, token, 0), I(AudioSourceRecord, channel, 0), I(AudioSourceRecord, inputtype, W),
-    I(AudioSourceRecord, inputlevel, W), I(AudioSourceRecord, mute, W),
-};
-constexpr ModuleTable kAudioSourceTable{NamingModule::AudioSource, sizeof(AudioSourceRecord), kAudioSourceFields, AUDIOSOURCELIB_INVALID, false, nullptr};
-
-constexpr FieldRow kAudioSourceCfgFields[] = {
-    T(AudioSourceCfgRecord, token, 0), T(AudioSourceCfgRecord, sourcetoken, W),
-    T(AudioSourceCfgRecord, name, W),
-};
-constexpr ModuleTable kAudioSourceCfgTable{NamingModule::AudioSourceCfg, sizeof(AudioSourceCfgRecord), kAudioSourceCfgFields, AUDIOSOURCECFGLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kAudioEncoderFields[] = {
-    T(AudioEncoderRecord, token, 0), T(AudioEncoderRecord, name, W), I(AudioEncoderRecord, encoding, W),
-    I(AudioEncoderRecord, bitrate, W), I(AudioEncoderRecord, samplerate, W), T(AudioEncoderRecord, mlip, W),
-    I(AudioEncoderRecord, mlport, W), I(AudioEncoderRecord, mlttl, W), I(AudioEncoderRecord, mlautostart, W),
-    I(AudioEncoderRecord, sessiontimeout, W), I(AudioEncoderRecord, mlstatus, 0),
-    I(AudioEncoderRecord, bitrateaac, W), I(AudioEncoderRecord, samplerateaac, W),
-};
-constexpr ModuleTable kAudioEncoderTable{NamingModule::AudioEncoder, sizeof(AudioEncoderRecord), kAudioEncoderFields, AUDIOENCODERLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kMetadataFields[] = {
-    T(MetadataRecord, token, 0), T(MetadataRecord, name, W), T(MetadataRecord, filterfile, W),
-    I(MetadataRecord, analytics, W), I(MetadataRecord, ptzfilerstatus, W),
-    I(MetadataRecord, ptzfilerposition, W), T(MetadataRecord, evntfilter01, W),
-    T(MetadataRecord, evntfilter02, W), T(MetadataRecord, evntfilter03, W), T(MetadataRecord, evntpolicy01, W),
-    T(MetadataRecord, evntpolicy02, W), T(MetadataRecord, evntpolicy03, W), T(MetadataRecord, mlip, W),
-    I(MetadataRecord, mlport, W), I(MetadataRecord, mlttl, W), I(MetadataRecord, mlautostart, W),
-    I(MetadataRecord, sessiontimeout, W), I(MetadataRecord, mlstatus, 0),
-};
-constexpr ModuleTable kMetadataTable{NamingModule::Metadata, sizeof(MetadataRecord), kMetadataFields, METADATALIB_INVALID, false, nullptr};
-
-constexpr FieldRow kAnalyticsFields[] = {
-    T(AnalyticsRecord, token, 0), T(AnalyticsRecord, sourcetoken, 0), T(AnalyticsRecord, name, W),
-    T(AnalyticsRecord, ruletype01, W), T(AnalyticsRecord, rulename01, W),
-    T(AnalyticsRecord, motionregiontoken01, W), T(AnalyticsRecord, ruletype02, W),
-    T(AnalyticsRecord, rulename02, W), T(AnalyticsRecord, motionregiontoken02, W),
-    T(AnalyticsRecord, ruletype03, W), T(AnalyticsRecord, rulename03, W),
-    T(AnalyticsRecord, motionregiontoken03, W),
-};
-constexpr ModuleTable kAnalyticsTable{NamingModule::Analytics, sizeof(AnalyticsRecord), kAnalyticsFields, ANALYTICSLIB_INVALID, false, nullptr};
 
 constexpr FieldRow kPreAlarmFields[] = {
     I(PreAlarmRecord, enable, W), I(PreAlarmRecord, port, W), I(PreAlarmRecord, encoderidx, W),
@@ -164,28 +94,6 @@ constexpr FieldRow kMotionDetectFields[] = {
 };
 constexpr ModuleTable kMotionDetectTable{NamingModule::MotionDetect, sizeof(MotionDetectRecord), kMotionDetectFields, MOTIONDETECTIONLIB_INVALID, false, nullptr};
 
-constexpr FieldRow kImageSettingFields[] = {
-    T(OsdConfigRecord, token, W), T(OsdConfigRecord, name, W), T(OsdConfigRecord, sourcecfgtoken, 0),
-    I(OsdConfigRecord, type, W), I(OsdConfigRecord, display, W), I(OsdConfigRecord, position, W),
-    I(OsdConfigRecord, posx, W), I(OsdConfigRecord, posy, W), I(OsdConfigRecord, dateformat, W),
-    I(OsdConfigRecord, timeformat, W), I(OsdConfigRecord, showdate, W), I(OsdConfigRecord, showtime, W),
-    I(OsdConfigRecord, showtext, W), T(OsdConfigRecord, text, W),
-};
-constexpr ModuleTable kImageSettingTable{NamingModule::ImageSetting, sizeof(OsdConfigRecord), kImageSettingFields, IMAGESETTINGLIB_CONFIG_ACCESS_FAILED, false, nullptr};
-
-constexpr FieldRow kPrivacyMaskFields[] = {
-    I(PrivacyMaskRecord, enable, W), T(PrivacyMaskRecord, sourcecfgtoken, 0), I(PrivacyMaskRecord, count, 0),
-    I(PrivacyMaskRecord, maskenable01, W), I(PrivacyMaskRecord, maskleft01, W),
-    I(PrivacyMaskRecord, masktop01, W), I(PrivacyMaskRecord, maskwidth01, W),
-    I(PrivacyMaskRecord, maskheight01, W), I(PrivacyMaskRecord, maskenable02, W),
-    I(PrivacyMaskRecord, maskleft02, W), I(PrivacyMaskRecord, masktop02, W),
-    I(PrivacyMaskRecord, maskwidth02, W), I(PrivacyMaskRecord, maskheight02, W),
-    I(PrivacyMaskRecord, maskenable03, W), I(PrivacyMaskRecord, maskleft03, W),
-    I(PrivacyMaskRecord, masktop03, W), I(PrivacyMaskRecord, maskwidth03, W),
-    I(PrivacyMaskRecord, maskheight03, W),
-};
-constexpr ModuleTable kPrivacyMaskTable{NamingModule::PrivacyMask, sizeof(PrivacyMaskRecord), kPrivacyMaskFields, PRIVACYMASKLIB_INVALID, false, nullptr};
-
 #undef T
 #undef I
 
@@ -196,11 +104,11 @@ Accessor& SeqSnapshotEventAccessor() {
   return accessor;
 }
 Accessor& VideoSourceAccessor() {
-  static Accessor accessor(kVideoSourceTable);
+  static Accessor accessor(kVideoSourceModule.table);
   return accessor;
 }
 Accessor& VideoSourceCfgAccessor() {
-  static Accessor accessor(kVideoSourceCfgTable);
+  static Accessor accessor(kVideoSourceCfgModule.table);
   return accessor;
 }
 Accessor& CamTamperAccessor() {
@@ -208,27 +116,27 @@ Accessor& CamTamperAccessor() {
   return accessor;
 }
 Accessor& ProfilesAccessor() {
-  static Accessor accessor(kProfilesTable);
+  static Accessor accessor(kProfilesModule.table);
   return accessor;
 }
 Accessor& AudioSourceAccessor() {
-  static Accessor accessor(kAudioSourceTable);
+  static Accessor accessor(kAudioSourceModule.table);
   return accessor;
 }
 Accessor& AudioSourceCfgAccessor() {
-  static Accessor accessor(kAudioSourceCfgTable);
+  static Accessor accessor(kAudioSourceCfgModule.table);
   return accessor;
 }
 Accessor& AudioEncoderAccessor() {
-  static Accessor accessor(kAudioEncoderTable);
+  static Accessor accessor(kAudioEncoderModule.table);
   return accessor;
 }
 Accessor& MetadataAccessor() {
-  static Accessor accessor(kMetadataTable);
+  static Accessor accessor(kMetadataModule.table);
   return accessor;
 }
 Accessor& AnalyticsAccessor() {
-  static Accessor accessor(kAnalyticsTable);
+  static Accessor accessor(kAnalyticsModule.table);
   return accessor;
 }
 Accessor& PreAlarmAccessor() {
@@ -240,11 +148,11 @@ Accessor& MotionDetectAccessor() {
   return accessor;
 }
 Accessor& ImageSettingAccessor() {
-  static Accessor accessor(kImageSettingTable);
+  static Accessor accessor(kImageSettingModule.table);
   return accessor;
 }
 Accessor& PrivacyMaskAccessor() {
-  static Accessor accessor(kPrivacyMaskTable);
+  static Accessor accessor(kPrivacyMaskModule.table);
   return accessor;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "media/MediaDescriptions.h"
 #include "media/MediaModules.h"
 #include "orvex/ShmFuncLib.h"
 #include "orvex/VariableListLib.h"
@@ -26,45 +27,12 @@ constexpr int kModulationAuto = 0;
 constexpr int kModulationNtsc = 1;
 
 using R = VideoEncoderRecord;
-constexpr uint8_t W = kWrite;
-
-constexpr FieldRow kFields[] = {
-    ORVEX_TEXT_FIELD(R, token, "token", 0),
-    ORVEX_TEXT_FIELD(R, name, "name", W),
-    ORVEX_INT_FIELD(R, encoding, "encoding", W),
-    ORVEX_INT_FIELD(R, resolutionIdx, "resolutionidx", W),
-    ORVEX_DERIVED_FIELD(R, width, "width"),
-    ORVEX_DERIVED_FIELD(R, height, "height"),
-    ORVEX_INT_FIELD(R, quality, "quality", W),
-    ORVEX_INT_FIELD(R, frameRateLimit, "frameratelimit", W),
-    ORVEX_INT_FIELD(R, encInterval, "encinterval", 0),
-    ORVEX_INT_FIELD(R, bitrateLimit, "bitratelimit", W),
-    ORVEX_INT_FIELD(R, gov, "gov", W),
-    ORVEX_INT_FIELD(R, rateControl, "ratecontrol", 0),
-    ORVEX_INT_FIELD(R, codecProfileH264, "codecprofileh264", 0),
-    ORVEX_INT_FIELD(R, codecProfileH265, "codecprofileh265", 0),
-    ORVEX_INT_FIELD(R, sessionTimeout, "sessiontimeout", W),
-    ORVEX_TEXT_FIELD(R, multicastAddress, "mlip", W),
-    ORVEX_INT_FIELD(R, multicastPort, "mlport", W),
-    ORVEX_INT_FIELD(R, multicastTtl, "mlttl", W),
-    ORVEX_INT_FIELD(R, multicastAutoStart, "mlautostart", W),
-    ORVEX_INT_FIELD(R, multicastUserData, "mluserdata", W),
-    ORVEX_INT_FIELD(R, multicastStatus, "mlstatus", 0),
-    ORVEX_INT_FIELD(R, enableSignature, "enablesignature", W),
-    ORVEX_INT_FIELD(R, flag, "flag", 0),
-};
-
-constexpr size_t ReadItems() {
-  size_t n = 0;
-  for (const FieldRow& f : kFields)
-    if (f.kind != FieldKind::Derived) ++n;
-  return n;
-}
-static_assert(ReadItems() + 1 == VIDEOENCODERLIB_ELEMENT_COUNT);
 
 void TranslateResolution(int id, void* record);
 
-constexpr ModuleTable kTable{NamingModule::VideoEncoder, sizeof(R), kFields, kAccessFailed, true, TranslateResolution};
+// The module's description, with the resolution translation after each read.
+const ModuleTable kTable{kVideoEncoderModule.table.naming, kVideoEncoderModule.table.recordSize,
+                         kVideoEncoderModule.table.fields, kAccessFailed, true, TranslateResolution};
 
 // One entry of an integer variable, or false (with the not-found line).
 bool VariableEntry(const char* name, int index, int32_t& out) {

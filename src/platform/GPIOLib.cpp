@@ -3,9 +3,19 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+
 #include "common/Log.h"
 #include "platform/BoardIoHooks.h"
 #include "port/Gpio.h"
+
+// The public names of the requests and their argument are the port's.
+static_assert(GPIOCTRL_IOC_SET_PIN == orvex::port::kGpioSetPin && GPIOCTRL_IOC_GET_PIN == orvex::port::kGpioGetPin &&
+              GPIOCTRL_IOC_SET_SYSLED == orvex::port::kGpioSetSysLed &&
+              GPIOCTRL_IOC_GET_SYSLED == orvex::port::kGpioGetSysLed &&
+              GPIOCTRL_IOC_GET_DEFAULT_STATUS == orvex::port::kGpioGetDefaultStatus);
+static_assert(sizeof(GpioPinRequest) == sizeof(orvex::port::GpioPin) &&
+              offsetof(GpioPinRequest, value) == offsetof(orvex::port::GpioPin, value));
 
 namespace {
 

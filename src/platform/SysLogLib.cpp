@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/Log.h"
+#include "config/ChangeLog.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
@@ -98,3 +99,16 @@ extern "C" int SysLogLib_SendLog(const char* originName, const char* originDetai
   orvex::GiveLock(semId, 0);
   return rc;
 }
+
+// The configuration's change entries are posted here: the access interface
+// reaches the log only through the hook this installs when the module loads.
+namespace {
+void PostConfigurationChange(const char* originName, const char* originDetail, const char* text) {
+  SysLogLib_SendLog(originName, originDetail, nullptr, SYSLOG_LEVEL_CONFIG, SYSLOG_CATEGORY_CONFIG, text);
+}
+}  // namespace
+
+// Referenced by name from the link of every program of the static library
+// (CMakeLists.txt), so that this module and its hook come with the access
+// interface there as in the shared library.
+extern "C" const bool orvex_hook_change_log = (orvex::config::SetChangeLogPoster(PostConfigurationChange), true);

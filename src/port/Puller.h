@@ -7,6 +7,10 @@ namespace orvex::port {
 
 inline constexpr const char* kPullerPath = "/dev/puller";
 
+// Requests of the tick device, each reading one u32.
+inline constexpr unsigned long kPullerTickRead = 0x8004F701u;    // ticks since boot
+inline constexpr unsigned long kPullerHzRateRead = 0x8004F702u;  // ticks per second
+
 // A descriptor for the tick device, or -1 (errno set).
 int PullerOpen();
 // Reads one u32 through `request`; the ioctl's result (0, or -1 with errno).

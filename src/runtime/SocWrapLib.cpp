@@ -11,6 +11,10 @@
 #include "port/MemBroker.h"
 #include "port/Puller.h"
 
+// The public names of the tick device's requests are the port's.
+static_assert(PULLER_IOC_TICK_READ == orvex::port::kPullerTickRead &&
+              PULLER_IOC_HZ_RATE_READ == orvex::port::kPullerHzRateRead);
+
 namespace {
 
 // Descriptors and the rate are set on first use; a race at first use at worst

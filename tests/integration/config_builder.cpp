@@ -411,6 +411,21 @@ TEST(Builder, FailingRegistrationBuildsNoSegment) {
   EXPECT_TRUE(ReadSegment("SHM_SYSTEM_VARIABLE_LIST").empty());
 }
 
+// A failing area is reported by its step name; the areas around it are
+// still built, and so are the segments.
+TEST(Builder, FailingAreaIsReportedAndTheOthersAreBuilt) {
+  const auto run = RunProgram({"test_catalogue", "failarea"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Initial=0"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("[SystemConfig|Initial|"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("|Error]AddDefaultConfig_Broken Error\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("single Error"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("alpha Error"), std::string::npos) << run.err;
+  const std::vector<unsigned char> segment = ReadSegment("SHM_SYSTEM_DEFAULT_CONFIG");
+  const std::string names(segment.begin(), segment.end());
+  for (const char* section : {"only", "broken", "alpha"}) EXPECT_NE(names.find(section), std::string::npos) << section;
+}
+
 // A segment left by an earlier build is reused only when the new layout fits.
 TEST(Builder, ExistingSegmentTooSmallIsRefused) {
   ASSERT_EQ(RunProgram({"test_catalogue", "loader-empty"}).status, 1);

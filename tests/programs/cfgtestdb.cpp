@@ -44,7 +44,7 @@ int AddStatus(SystemConfig& c) {
   return c.AddDefaultConfigGroup(g, 2);
 }
 
-const orvex::catalogue::CatalogueStep kAreas[] = {
+const orvex::config::CatalogueStep kAreas[] = {
     {"network", AddNetwork}, {"account", AddAccount}, {"status", AddStatus}};
 
 }  // namespace

@@ -5,6 +5,7 @@
 //            replacement, an overlay file, builder variables; then dumps
 //   single   one section with two items
 //   failreg  a variable registration that fails
+//   failarea an area that fails between two that succeed
 //   loader-empty  the loader's whole boot sequence with an empty catalogue
 //            (exit status as the loader's: 1, or 255)
 #include <cstdio>
@@ -93,6 +94,14 @@ constexpr orvex::catalogue::CatalogueStep kAreas[] = {{"alpha", AddAlpha},
                                                       {"overlay", Overlay},
                                                       {"variables", BuilderVariables}};
 constexpr orvex::catalogue::CatalogueStep kSingle[] = {{"single", AddSingle}};
+// An area that fails after adding half of what it should, between two good ones.
+int AddBrokenArea(SystemConfig& cfg) {
+  const ConfigItemDef header = Header("broken");
+  cfg.AddDefaultConfig(nullptr, &header);
+  return -1;
+}
+constexpr orvex::catalogue::CatalogueStep kFailingArea[] = {
+    {"single", AddSingle}, {"AddDefaultConfig_Broken", AddBrokenArea}, {"alpha", AddAlpha}};
 
 }  // namespace
 
@@ -107,6 +116,8 @@ int main(int argc, char** argv) {
     cfg->SetCatalogue(kRegistrations, kAreas);
   } else if (mode == "single") {
     cfg->SetCatalogue({}, kSingle);
+  } else if (mode == "failarea") {
+    cfg->SetCatalogue(kRegistrations, kFailingArea);
   } else if (mode == "failreg") {
     cfg->SetCatalogue(kFailingRegistrations, kAreas);
   } else {

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "orvex/GPIOLib.h"
 #include "port/host/SimHw.h"
 
 namespace orvex::port {
@@ -34,25 +33,25 @@ int GpioIoctl(int fd, unsigned long request, void* arg) {
     errno = EFAULT;
     return -1;
   }
-  auto* pin = static_cast<GpioPinRequest*>(arg);
+  auto* pin = static_cast<GpioPin*>(arg);
   auto* word = static_cast<int32_t*>(arg);
   switch (request) {
-    case GPIOCTRL_IOC_SET_PIN:
+    case kGpioSetPin:
       simhw::GpioSet(pin->group, pin->pin, pin->value);
       simhw::Log("gpio set " + std::to_string(pin->group) + " " + std::to_string(pin->pin) + " " +
                  std::to_string(pin->value));
       return 0;
-    case GPIOCTRL_IOC_GET_PIN:
+    case kGpioGetPin:
       pin->value = simhw::GpioGet(pin->group, pin->pin);
       return 0;
-    case GPIOCTRL_IOC_SET_SYSLED:
+    case kGpioSetSysLed:
       simhw::SysLedSet(*word);
       simhw::Log("sysled set " + std::to_string(*word));
       return 0;
-    case GPIOCTRL_IOC_GET_SYSLED:
+    case kGpioGetSysLed:
       *word = simhw::SysLedGet();
       return 0;
-    case GPIOCTRL_IOC_GET_DEFAULT_STATUS:
+    case kGpioGetDefaultStatus:
       *word = simhw::DefaultStatusGet();
       return 0;
     default:

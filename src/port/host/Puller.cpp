@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "orvex/SocWrapLib.h"
 
 namespace orvex::port {
 
@@ -32,10 +31,10 @@ int PullerRead(int fd, unsigned long request, uint32_t* value) {
     return -1;
   }
   switch (request) {
-    case PULLER_IOC_TICK_READ:
+    case kPullerTickRead:
       *value = HostTicks();
       return 0;
-    case PULLER_IOC_HZ_RATE_READ:
+    case kPullerHzRateRead:
       *value = kHostTickRate;
       return 0;
     default:
