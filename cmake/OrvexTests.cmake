@@ -75,6 +75,8 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
   set_tests_properties(shell_catalogue_golden PROPERTIES TIMEOUT 120)
   # Includes of src/ point down the layers only.
   add_test(NAME shell_layers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/layers.sh)
+  # The README's layout names every folder of the repository, and only those.
+  add_test(NAME shell_readme_layout COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/readme_layout.sh)
   add_test(NAME shell_exports COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/exports.sh $<TARGET_FILE:orvex>)
   # An install under another prefix than the configured one, used through pkg-config.
   add_test(NAME shell_install_prefix
