@@ -8,6 +8,7 @@
 //   orvexcfg [OPTIONS] dump
 //   orvexcfg media AREA ID [ITEM=VALUE ...]   (media.cpp)
 //   orvexcfg [OPTIONS] save | export [FILE] | import FILE   (store.cpp)
+//   orvexcfg watch [SECTION ...]   (watch.cpp)
 //
 // All assignments of one `set` form one batch: the configuration lock is
 // taken, the values are written in the order given (the first refusal ends
@@ -37,6 +38,7 @@
 #include "runtime/RegistryRecords.h"
 #include "media.h"
 #include "store.h"
+#include "watch.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ const char kUsage[] =
     "  default SECTION[.ITEM]           put the default value(s) back and apply\n"
     "  type SECTION.ITEM                describe the item's value type and limits (JSON)\n"
     "  dump                             print the configuration segments and the variable list\n"
+    "  watch [SECTION ...]              print SECTION.ITEM=VALUE for each item that changes, as it\n"
+    "                                   changes, until interrupted (every section without one)\n"
     "  media AREA ID [ITEM=VALUE ...]   print a media configuration record, or change\n"
     "                                   items of it through the area's accessor\n"
     "  save                             write the current configuration to flash now\n"
@@ -640,5 +644,6 @@ int main(int argc, char** argv) {
   if (cmd == "save") return CmdSave(args, lockTimeout);
   if (cmd == "export") return CmdExport(args, mode == SHMFUNC_MODE_PRIVILEGED);
   if (cmd == "import") return CmdImport(args, mode, lockTimeout);
+  if (cmd == "watch") return CmdWatch(args);
   return Usage(("unknown command: " + cmd).c_str());
 }
