@@ -316,6 +316,8 @@ TEST_F(ConfigWatchCamera, EightWatchersSeeTheFinalStateOfAThousandChanges) {
 class WatchTool {
  public:
   explicit WatchTool(const std::vector<std::string>& args) {
+    unlink(kOut);  // nothing of an earlier run may be taken for this one's
+    unlink(kErr);
     fflush(stdout);
     fflush(stderr);
     pid_ = fork();
