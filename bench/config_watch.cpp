@@ -16,7 +16,9 @@
 //   poll-100ms each follower re-reads the value under the configuration lock
 //              every 100 ms, as the camera's processes did before
 // Prints one line per way and follower count: median and 99th percentile of
-// all followers' latencies over all rounds, in microseconds.
+// all followers' latencies over all rounds, in microseconds, and the wakes
+// that found another value than the round's (a follower's own check that
+// caught the value before its writer marked it, half written).
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -114,8 +116,8 @@ void Report(const char* way, int followers, Shared* sh, int rounds) {
     for (int r = 0; r < rounds; ++r) all.push_back(sh->latencyNs[f][r]);
   std::sort(all.begin(), all.end());
   const auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<size_t>(q * all.size()))] / 1000.0; };
-  printf("%-10s followers=%-2d rounds=%-4d median_us=%-10.1f p99_us=%-10.1f max_us=%.1f%s\n", way, followers, rounds,
-         at(0.5), at(0.99), all.back() / 1000.0, sh->wrong.load() > 0 ? " (stale wakes seen)" : "");
+  printf("%-10s followers=%-2d rounds=%-4d median_us=%-10.1f p99_us=%-10.1f max_us=%-10.1f other_wakes=%d\n", way,
+         followers, rounds, at(0.5), at(0.99), all.back() / 1000.0, sh->wrong.load());
   fflush(stdout);
 }
 
@@ -132,7 +134,9 @@ bool Run(Shared* sh, Way way, int followers, int rounds) {
   bool ok = true;
   for (int r = 0; r < rounds && ok; ++r) {
     while (sh->armed.load() < followers * (r + 1)) usleep(100);
-    usleep(2000);  // the followers are asleep in their waits by now
+    // The followers are asleep in their waits by now. A poller's next look
+    // comes at any moment of its 100 ms period after the change.
+    usleep(way == Way::kPoll ? 2000 + static_cast<useconds_t>(random() % 100000) : 2000);
     sh->done = 0;
     sh->applyNs = NowNs();
     if (way == Way::kBatch) {

@@ -14,7 +14,8 @@
 // The digest of a section is stored after its serial advanced, never before:
 // a process that dies between the two leaves a digest that differs from the
 // values, and the next check advances the serial once more (harmless), while
-// the opposite order could hide a change for good.
+// the opposite order could hide a change for good. The sleepers are woken
+// last, once the digest is in place.
 #define ORVEX_MODULE "ConfigWatch"
 #include "config/ConfigWatch.h"
 
@@ -202,7 +203,8 @@ State* Acquire() {
   return nullptr;
 }
 
-// Publishes a change of the sections `ordinals`; returns the new serial.
+// Publishes a change of the sections `ordinals` (without waking anyone);
+// returns the new serial.
 uint32_t Advance(const State& st, std::span<const size_t> ordinals) {
   uint32_t* global = &st.block->serial;
   for (;;) {
@@ -210,16 +212,21 @@ uint32_t Advance(const State& st, std::span<const size_t> ordinals) {
     uint32_t next = seen + 1;
     if (next == 0) next = 1;  // 0 stays older than every change
     for (size_t o : ordinals) RaiseTo(&st.entries[o].serial, next);
-    if (__atomic_compare_exchange_n(global, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
-      for (size_t o : ordinals) FutexWakeAll(&st.entries[o].serial);
-      FutexWakeAll(global);
-      return next;
-    }
+    if (__atomic_compare_exchange_n(global, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return next;
   }
 }
 
+void Wake(const State& st, std::span<const size_t> ordinals) {
+  for (size_t o : ordinals) FutexWakeAll(&st.entries[o].serial);
+  FutexWakeAll(&st.block->serial);
+}
+
 // Advances the serials of those of `ordinals` whose values differ from their
-// digests; 1 when any did, else 0.
+// digests; 1 when any did, else 0. The sleepers are woken once the digests
+// are stored: woken earlier, a waiter's own check would find the old digest
+// and advance the serial a second time for the same change. A writer that
+// dies before the wake leaves the serial advanced, which the sleepers see at
+// their next periodic check.
 int MarkIfChanged(const State& st, std::span<const size_t> ordinals) {
   std::vector<std::pair<size_t, uint64_t>> changed;
   for (size_t o : ordinals) {
@@ -232,6 +239,7 @@ int MarkIfChanged(const State& st, std::span<const size_t> ordinals) {
   for (const auto& c : changed) which.push_back(c.first);
   Advance(st, which);
   for (const auto& [o, d] : changed) __atomic_store_n(&st.entries[o].digest, d, __ATOMIC_RELEASE);
+  Wake(st, which);
   return 1;
 }
 
