@@ -24,6 +24,9 @@
 #include "orvex/ConfigWatch.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
+#include "media/MediaModules.h"
+#include "orvex/VideoSourceLib.h"
+#include "support/BoundInterface.h"
 #include "support/Orvexcfg.h"
 #include "support/Process.h"
 
@@ -429,4 +432,23 @@ TEST(ConfigWatchBoot, TheImportAdvancesTheSectionsItChanged) {
   EXPECT_EQ(network, 2u);
   EXPECT_EQ(account, 1u);
   EXPECT_EQ(any, 2u);
+}
+
+// A media accessor's cache knows from the serials whether its sections
+// changed since it was filled (the camera's own catalogue).
+class MediaCache : public orvex::test::BootedAndBound {};
+
+TEST_F(MediaCache, IsStaleExactlyWhenItsSectionsChanged) {
+  BootAndBind();
+  orvex::media::Accessor& sources = orvex::media::VideoSourceAccessor();
+  EXPECT_TRUE(sources.CacheStale());  // never filled
+  ASSERT_TRUE(sources.Update("test", false));
+  EXPECT_FALSE(sources.CacheStale());
+  WriteBehindTheBack("videosourcecfg01", "name", "elsewhere");  // another module's section
+  EXPECT_FALSE(sources.CacheStale());
+  WriteBehindTheBack("videosource01", "framerate", "12");  // without a serial: found all the same
+  EXPECT_TRUE(sources.CacheStale());
+  ASSERT_TRUE(sources.Update("test", false));
+  EXPECT_FALSE(sources.CacheStale());
+  EXPECT_EQ(static_cast<const VideoSourceRecord*>(sources.Cached(1))->framerate, 12);
 }
