@@ -15,7 +15,7 @@
  * Use:
  *     uint32_t seen = 0;
  *     for (;;) {
- *       if (ConfigWatch_Wait("NetworkGeneral", &seen, -1) == 1) {
+ *       if (ConfigWatch_Wait("network", &seen, -1) == 1) {
  *         ... read the section's values (ShmFunc_getConfigValue) ...
  *       }
  *     }
