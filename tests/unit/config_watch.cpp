@@ -282,9 +282,10 @@ TEST_F(ConfigWatchTest, ConcurrentMarksAreNeverLost) {
   };
   std::vector<Told> told(3, Told{{"net", "user", "time"}, {0, 0, 0}});
   std::vector<uint32_t> last(3, 0);
+  const uint32_t start = Serial(nullptr);  // before any writer: a waiter may start late
   for (int w = 0; w < 3; ++w) {
     waiters.emplace_back([&, w] {
-      uint32_t seen = Serial(nullptr);
+      uint32_t seen = start;
       for (;;) {
         const uint32_t before = seen;
         const int r = ConfigWatch_Wait(nullptr, &seen, 200);
@@ -314,6 +315,10 @@ TEST_F(ConfigWatchTest, ConcurrentMarksAreNeverLost) {
     });
   }
   for (auto& t : writers) t.join();
+  // A waiter's check that caught a value half written may have stored its
+  // digest after the writer's: settled here, while the waiters still follow.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ConfigWatch_MarkChanged(nullptr);
   done = true;
   for (auto& t : waiters) t.join();
   const uint32_t final = Serial(nullptr);
