@@ -19,9 +19,9 @@
 // all followers' latencies over all rounds, in microseconds, and the wakes
 // that found another value than the round's (a follower's own check that
 // caught the value before its writer marked it, half written).
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,9 +115,11 @@ void Report(const char* way, int followers, Shared* sh, int rounds) {
   for (int f = 0; f < followers; ++f)
     for (int r = 0; r < rounds; ++r) all.push_back(sh->latencyNs[f][r]);
   std::sort(all.begin(), all.end());
-  const auto at = [&](double q) { return all[std::min(all.size() - 1, static_cast<size_t>(q * all.size()))] / 1000.0; };
-  printf("%-10s followers=%-2d rounds=%-4d median_us=%-10.1f p99_us=%-10.1f max_us=%-10.1f other_wakes=%d\n", way,
-         followers, rounds, at(0.5), at(0.99), all.back() / 1000.0, sh->wrong.load());
+  const auto at = [&](double q) {
+    return all[std::min(all.size() - 1, static_cast<size_t>(q * all.size()))] / 1000.0;
+  };
+  printf("%-10s followers=%-2d rounds=%-4d median_us=%-10.1f p99_us=%-10.1f max_us=%-10.1f other_wakes=%d\n",
+         way, followers, rounds, at(0.5), at(0.99), all.back() / 1000.0, sh->wrong.load());
   fflush(stdout);
 }
 
@@ -158,7 +160,8 @@ bool Run(Shared* sh, Way way, int followers, int rounds) {
     int st = 0;
     waitpid(p, &st, 0);
   }
-  if (ok) Report(way == Way::kWait ? "wait" : way == Way::kBatch ? "batch" : "poll-100ms", followers, sh, rounds);
+  if (ok)
+    Report(way == Way::kWait ? "wait" : way == Way::kBatch ? "batch" : "poll-100ms", followers, sh, rounds);
   return ok;
 }
 

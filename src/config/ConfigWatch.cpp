@@ -112,7 +112,8 @@ struct State {
   int Find(const char* name) const {
     for (size_t i = 0; i < sections.size(); ++i) {
       const ConfigRecord& h = Header(i);
-      if (strnlen(h.name, sizeof h.name) < sizeof h.name && strcmp(h.name, name) == 0) return static_cast<int>(i);
+      if (strnlen(h.name, sizeof h.name) < sizeof h.name && strcmp(h.name, name) == 0)
+        return static_cast<int>(i);
     }
     return -1;
   }
@@ -212,7 +213,8 @@ uint32_t Advance(const State& st, std::span<const size_t> ordinals) {
     uint32_t next = seen + 1;
     if (next == 0) next = 1;  // 0 stays older than every change
     for (size_t o : ordinals) RaiseTo(&st.entries[o].serial, next);
-    if (__atomic_compare_exchange_n(global, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return next;
+    if (__atomic_compare_exchange_n(global, &seen, next, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+      return next;
   }
 }
 
@@ -297,7 +299,8 @@ int Lay(ConfigWatchHeader* block, size_t size, const ConfigRecord* records, size
       entries[i].serial = serial;
       entries[i].headerRecord = sections[i].headerRecord;
     }
-    __atomic_store_n(&entries[i].digest, SectionDigest(&records[sections[i].headerRecord], sections[i].itemCount),
+    __atomic_store_n(&entries[i].digest,
+                     SectionDigest(&records[sections[i].headerRecord], sections[i].itemCount),
                      __ATOMIC_RELEASE);
   }
   __atomic_store_n(&block->serial, serial, __ATOMIC_RELEASE);
@@ -316,7 +319,8 @@ void Adopt(ConfigWatchHeader* block, size_t size, const ConfigRecord* records, s
 
 int CreateSerials(TaskRecord* owner, const ConfigRecord* records, size_t capacity) {
   const size_t size = SegmentSize(CountSections(records, capacity));
-  ResourceRecord r = orvex::MakeResourceRecord(RESOURCE_SHM, CONFIGWATCH_SHM_NAME, static_cast<uint32_t>(size));
+  ResourceRecord r =
+      orvex::MakeResourceRecord(RESOURCE_SHM, CONFIGWATCH_SHM_NAME, static_cast<uint32_t>(size));
   const int ret = ResourceManagerLib_Create(owner, &r, nullptr, nullptr);
   if (ret < 0 && ret != REGISTRY_ALREADY_EXISTS) {
     ORVEX_LOG_ERR("[%s] Create Fail....\n", CONFIGWATCH_SHM_NAME);
@@ -407,7 +411,8 @@ extern "C" int ConfigWatch_Wait(const char* section, uint32_t* serial, int timeo
   }
 }
 
-extern "C" int ConfigWatch_ChangedSections(uint32_t since, ConfigWatchSectionFn fn, void* context, uint32_t* current) {
+extern "C" int ConfigWatch_ChangedSections(uint32_t since, ConfigWatchSectionFn fn, void* context,
+                                           uint32_t* current) {
   State* st = Acquire();
   if (st == nullptr) return CONFIGWATCH_UNAVAILABLE;
   // Read first: whatever is published up to it is visible below.

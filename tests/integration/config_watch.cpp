@@ -3,8 +3,8 @@
 // loader makes, the writers that advance them (ControlCenter, the hand-over,
 // the import at boot), changes made without them, many watchers against many
 // writers, and `orvexcfg watch`.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,10 +21,10 @@
 #include <tuple>
 #include <vector>
 
+#include "media/MediaModules.h"
 #include "orvex/ConfigWatch.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
-#include "media/MediaModules.h"
 #include "orvex/VideoSourceLib.h"
 #include "support/BoundInterface.h"
 #include "support/Orvexcfg.h"
@@ -212,7 +212,8 @@ int RunWatcher(const WatcherPlan& plan, const std::string& stateFile, const std:
     if (r == CONFIGWATCH_INTERRUPTED) continue;
     if (r != CONFIGWATCH_CHANGED) return 12;
     std::string state;
-    for (const Owned& o : plan.items) state += StateLine(o, ShmFunc_getConfigValue(o.section, o.item, 0, "?"));
+    for (const Owned& o : plan.items)
+      state += StateLine(o, ShmFunc_getConfigValue(o.section, o.item, 0, "?"));
     const std::string tmp = stateFile + ".new";
     if (!WriteFile(tmp, state) || rename(tmp.c_str(), stateFile.c_str()) != 0) return 13;
   }
@@ -223,15 +224,22 @@ TEST_F(ConfigWatchCamera, EightWatchersSeeTheFinalStateOfAThousandChanges) {
   const Owned token{"account", "token"}, uptime{"status", "uptime"};
   const std::vector<Owned> all = {hostname, mtu, ip, token, uptime};
   const std::vector<WatcherPlan> plans = {
-      {nullptr, all},       {nullptr, all},     {nullptr, all},      {nullptr, {token, uptime}},
-      {"network", {hostname, mtu, ip}}, {"network", {ip}}, {"account", {token}}, {"status", {uptime}},
+      {nullptr, all},
+      {nullptr, all},
+      {nullptr, all},
+      {nullptr, {token, uptime}},
+      {"network", {hostname, mtu, ip}},
+      {"network", {ip}},
+      {"account", {token}},
+      {"status", {uptime}},
   };
   std::vector<pid_t> watchers;
   for (size_t w = 0; w < plans.size(); ++w) {
     const std::string state = "/tmp/watcher-" + std::to_string(w);
     watchers.push_back(Spawn([&, w, state] { return RunWatcher(plans[w], state, state + ".ready"); }));
   }
-  for (size_t w = 0; w < plans.size(); ++w) ASSERT_TRUE(Appears("/tmp/watcher-" + std::to_string(w) + ".ready", 10));
+  for (size_t w = 0; w < plans.size(); ++w)
+    ASSERT_TRUE(Appears("/tmp/watcher-" + std::to_string(w) + ".ready", 10));
 
   // 1,000 changes: 80 in waiting batches of two items (ControlCenter
   // marks), 270 in batches handed over without waiting, and 650 behind the
@@ -273,7 +281,8 @@ TEST_F(ConfigWatchCamera, EightWatchersSeeTheFinalStateOfAThousandChanges) {
     if (ShmFunc_initConfigShareMemory(nullptr) != 0) return 40;
     for (int i = 0; i < 325; ++i) {
       if (ShmFunc_lockConfigSettingEx(0) != 0) return 41;
-      WriteBehindTheBack("network", "ipaddress", "10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1));
+      WriteBehindTheBack("network", "ipaddress",
+                         "10.0." + std::to_string(i / 200) + "." + std::to_string(i % 200 + 1));
       ShmFunc_unlockConfigSetting();
       usleep(5000);
     }
@@ -285,7 +294,8 @@ TEST_F(ConfigWatchCamera, EightWatchersSeeTheFinalStateOfAThousandChanges) {
   // The final values, as every writer left them.
   ASSERT_EQ(ShmFunc_openSegments(), 0);
   std::map<std::string, std::string> final;
-  for (const Owned& o : all) final[std::string(o.section) + "." + o.item] = ShmFunc_getConfigValue(o.section, o.item, 0, "?");
+  for (const Owned& o : all)
+    final[std::string(o.section) + "." + o.item] = ShmFunc_getConfigValue(o.section, o.item, 0, "?");
   EXPECT_EQ(final["network.hostname"], "cam-39");
   EXPECT_EQ(final["network.mtu"], "1039");
   EXPECT_EQ(final["account.token"], "token-269");
@@ -296,7 +306,8 @@ TEST_F(ConfigWatchCamera, EightWatchersSeeTheFinalStateOfAThousandChanges) {
   // periodic check); what a watcher last saw is never older.
   std::vector<std::string> expected(plans.size()), seen(plans.size());
   for (size_t w = 0; w < plans.size(); ++w)
-    for (const Owned& o : plans[w].items) expected[w] += StateLine(o, final[std::string(o.section) + "." + o.item]);
+    for (const Owned& o : plans[w].items)
+      expected[w] += StateLine(o, final[std::string(o.section) + "." + o.item]);
   for (int tries = 0; tries < 3000; ++tries) {
     bool allSeen = true;
     for (size_t w = 0; w < plans.size(); ++w) {
@@ -400,7 +411,8 @@ TEST_F(ConfigWatchCamera, OrvexcfgWatchOfOneSectionAndOfAll) {
   }
   WatchTool every({});
   ASSERT_TRUE(every.Ready()) << WatchTool::Err();
-  EXPECT_NE(WatchTool::Err().find("watching 7 item(s) of 3 section(s)"), std::string::npos) << WatchTool::Err();
+  EXPECT_NE(WatchTool::Err().find("watching 7 item(s) of 3 section(s)"), std::string::npos)
+      << WatchTool::Err();
   ASSERT_EQ(Cfg({"set", "network.ipaddress=10.1.2.3", "account.token=abc"}).status, 0);
   const std::string out = every.Output(2);
   EXPECT_EQ(every.Interrupt(), 128 + SIGINT);

@@ -327,7 +327,8 @@ TEST_F(ConfigWatchTest, ConcurrentMarksAreNeverLost) {
   EXPECT_GE(final, 1u + 3 * kRounds);
   for (int w = 0; w < 3; ++w) {
     EXPECT_EQ(last[w], final) << "waiter " << w;
-    for (int s = 0; s < 3; ++s) EXPECT_EQ(told[w].latest[s], Serial(names[s])) << "waiter " << w << " " << names[s];
+    for (int s = 0; s < 3; ++s)
+      EXPECT_EQ(told[w].latest[s], Serial(names[s])) << "waiter " << w << " " << names[s];
   }
 }
 

@@ -88,7 +88,8 @@ int CmdWatch(const std::vector<std::string>& args) {
     return kExitFailed;
   }
   if (got != 0) {
-    fprintf(stderr, "orvexcfg: the configuration's change serials are not available (%s)\n", CONFIGWATCH_SHM_NAME);
+    fprintf(stderr, "orvexcfg: the configuration's change serials are not available (%s)\n",
+            CONFIGWATCH_SHM_NAME);
     return kExitFailed;
   }
   // The values are taken after the serial: a change between the two shows
