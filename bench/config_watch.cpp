@@ -2,7 +2,7 @@
 // moment ControlCenter's apply starts writing the new value to the moment a
 // following process runs with it, for 1, 8 and 64 followers at once.
 //
-//   sim/simcam run --with ControlCenter -- bench_config_watch [--rounds N]
+//   sim/simcam run --with ControlCenter,Syslog -- bench_config_watch [--rounds N]
 //
 // Three ways of following "network.hostname" (cfgtestdb's database, built
 // first when the camera has none):
@@ -15,6 +15,10 @@
 //              ControlCenter running)
 //   poll-100ms each follower re-reads the value under the configuration lock
 //              every 100 ms, as the camera's processes did before
+// With --check-cost it prints only what a waiter's periodic check costs on
+// the database there is (e.g. after OrvexLoader: the camera's catalogue):
+// one ConfigWatch_Wait with time-out 0 for every section, which compares
+// every section's values with its digest.
 // Prints one line per way and follower count: median and 99th percentile of
 // all followers' latencies over all rounds, in microseconds, and the wakes
 // that found another value than the round's (a follower's own check that
@@ -167,7 +171,25 @@ bool Run(Shared* sh, Way way, int followers, int rounds) {
 
 }  // namespace
 
+// Time of one check of every section's digest, in microseconds.
+int CheckCost() {
+  if (ShmFunc_openSegments() != 0) return 1;
+  uint32_t serial = 0;
+  if (ConfigWatch_GetSerial(nullptr, &serial) != 0) return 1;
+  constexpr int kCalls = 2000;
+  const long long start = NowNs();
+  for (int i = 0; i < kCalls; ++i) ConfigWatch_Wait(nullptr, &serial, 0);
+  const double us = (NowNs() - start) / 1000.0 / kCalls;
+  int sections = ConfigWatch_ChangedSections(0, nullptr, nullptr, nullptr);
+  printf(
+      "check of every section: sections=%d us_per_check=%.1f (once a second per waiter: %.4f%% of a core)\n",
+      sections, us, us / 1e6 * 100.0);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], "--check-cost") == 0) return CheckCost();
   int rounds = 200;
   for (int i = 1; i + 1 < argc; ++i)
     if (strcmp(argv[i], "--rounds") == 0) rounds = std::clamp(atoi(argv[i + 1]), 1, kMaxRounds);
