@@ -2,6 +2,8 @@
 // of the serials block, serial semantics of waits and marks, changes made
 // without a serial, and waits woken from another thread.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -241,6 +243,45 @@ TEST_F(ConfigWatchTest, TimeOutRunsItsCourse) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ConfigWatch_Wait("user", &seen, 120), CONFIGWATCH_TIMEOUT);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
+  EXPECT_EQ(seen, 1u);
+}
+
+TEST_F(ConfigWatchTest, HandOverMarksTheSectionsByTheirHeaderRecords) {
+  Write(4, "root");                           // user (header record 3)
+  Write(1, "10.9.9.9");                       // net (header record 0), not handed over
+  const uint32_t handedOver[] = {3, 2, 999};  // 2 is an item, 999 beyond: passed over
+  EXPECT_EQ(watch::MarkSectionsAt(handedOver), 1);
+  EXPECT_EQ(Serial("user"), 2u);
+  EXPECT_EQ(Serial("net"), 1u);
+  EXPECT_EQ(watch::MarkSectionsAt(handedOver), 0);  // already marked
+}
+
+extern "C" void NoteSignal(int) {}
+
+// A signal handler that runs during a wait ends it, so that the caller can
+// look at what the handler noted.
+TEST_F(ConfigWatchTest, ASignalEndsTheWait) {
+  struct sigaction sa {};
+  sa.sa_handler = NoteSignal;  // no SA_RESTART
+  struct sigaction old {};
+  ASSERT_EQ(sigaction(SIGUSR1, &sa, &old), 0);
+  uint32_t seen = Serial("net");
+  std::atomic<int> result{-100};
+  std::atomic<bool> started{false};
+  std::thread waiter([&] {
+    started = true;
+    result = ConfigWatch_Wait("net", &seen, 10000);
+  });
+  while (!started) std::this_thread::yield();
+  // Sent until it meets the waiter asleep (one that arrives between two
+  // sleeps only runs its handler).
+  while (result.load() == -100) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pthread_kill(waiter.native_handle(), SIGUSR1);
+  }
+  waiter.join();
+  sigaction(SIGUSR1, &old, nullptr);
+  EXPECT_EQ(result.load(), CONFIGWATCH_INTERRUPTED);
   EXPECT_EQ(seen, 1u);
 }
 
