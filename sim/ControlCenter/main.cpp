@@ -29,6 +29,12 @@
 //   once          remove the control file after this request
 //   save-fail     saves fail (-1, nothing written) while this line is there,
 //                 as a write to flash that fails for a while would
+//   no-serials    apply without advancing the change serials, as a
+//                 ControlCenter that does not know them would
+//
+// After applying a batch it advances the change serials of the sections it
+// changed (ConfigWatch_MarkChanged), which wakes the processes waiting for
+// them, before it answers.
 //
 // After a batch that changed values it saves the configuration to flash
 // (ShmFunc_saveConfigFile), as the camera's ControlCenter does. Saves are
@@ -86,6 +92,7 @@
 #include "common/Log.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ConfigTypes.h"
+#include "orvex/ConfigWatch.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
 #include "orvex/ShmFunc.h"
@@ -117,6 +124,7 @@ struct Steering {
   bool silent = false;
   bool once = false;
   bool saveFail = false;
+  bool noSerials = false;
 };
 
 Steering ReadSteering(const char* path) {
@@ -147,6 +155,8 @@ Steering ReadSteering(const char* path) {
       s.once = true;
     } else if (key == "save-fail") {
       s.saveFail = true;
+    } else if (key == "no-serials") {
+      s.noSerials = true;
     } else {
       ORVEX_LOG_ERR("control file: unknown directive [%s]\n", key.c_str());
     }
@@ -292,8 +302,11 @@ class ControlCenter {
     } else if (result < 0) {
       ClearMarks();
     } else {
-      applied = Apply();
+      std::vector<std::string> sections;
+      applied = Apply(sections);
       ClearMarks();
+      if (!steer.noSerials)
+        for (const std::string& name : sections) ConfigWatch_MarkChanged(name.c_str());
       if (!applied.empty()) NoteUnsaved();
     }
     Record(requestsPath, req, result, applied);
@@ -440,8 +453,8 @@ class ControlCenter {
 
   // Copies the pending value of every marked item into its current value,
   // walking the section ring from record 0. Returns "section.item,..." of
-  // the items applied.
-  std::string Apply() {
+  // the items applied; `sections` receives the names of their sections.
+  std::string Apply(std::vector<std::string>& sections) {
     std::string applied;
     size_t header = 0;
     for (size_t steps = 0; steps < capacity_ && header < capacity_; ++steps) {
@@ -456,7 +469,9 @@ class ControlCenter {
         memcpy(item.value, item.pendingValue, n);
         item.value[n] = '\0';
         if (!applied.empty()) applied += ',';
-        applied += Field(h.name, sizeof h.name) + "." + Field(item.name, sizeof item.name);
+        const std::string section = Field(h.name, sizeof h.name);
+        applied += section + "." + Field(item.name, sizeof item.name);
+        if (sections.empty() || sections.back() != section) sections.push_back(section);
       }
       header = h.nextSection;
       if (header == 0) break;

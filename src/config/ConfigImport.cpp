@@ -16,6 +16,7 @@
 #include "config/ConfigSegments.h"
 #include "config/IniText.h"
 #include "config/ShmFuncState.h"
+#include "orvex/ConfigWatch.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/inilib.h"
@@ -245,5 +246,8 @@ int ExportSystemConfigFile() {
     ORVEX_LOG_ERR(" No available config file.\n");
   }
   for (Candidate& c : parsed) inilib_freeIniList(c.ini);
+  // Imported values are a change like any other: their sections' serials
+  // advance and their waiters wake.
+  ConfigWatch_MarkChanged(nullptr);
   return 0;
 }

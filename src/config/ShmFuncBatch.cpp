@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/Log.h"
 #include "config/ChangeLog.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigSegments.h"
+#include "config/ConfigWatch.h"
 #include "config/ShmFuncState.h"
 #include "orvex/MessageQueue.h"
 #include "orvex/SemaphoreTool.h"
@@ -171,13 +173,17 @@ void PostLog(const ShmFuncRequestBlock* request, const char* text) {
 
 // Walks the sections: whether any is marked, and whether the batch needs a
 // log entry (a marked section whose first marked item is neither a status
-// item nor flagged "no log").
-void InspectMarks(bool& changed, bool& logged) {
+// item nor flagged "no log"). `sections` receives the header record indexes
+// of the marked sections.
+void InspectMarks(bool& changed, bool& logged, std::vector<uint32_t>& sections) {
   changed = false;
   logged = false;
+  sections.clear();
+  const ConfigRecord* first = orvex::config::Segments().records;
   orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
     if ((sec.header->flags & CONFIG_STATE_CHANGED) == 0) return true;
     changed = true;
+    sections.push_back(static_cast<uint32_t>(sec.header - first));
     for (size_t i = 0; i < sec.itemCount; ++i) {
       const ConfigRecord& r = sec.firstItem[i];
       if ((r.flags & CONFIG_STATE_CHANGED) == 0) continue;
@@ -356,7 +362,8 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
 
   bool changed = false;
   bool logged = false;
-  InspectMarks(changed, logged);
+  std::vector<uint32_t> sections;
+  InspectMarks(changed, logged, sections);
   if (!changed) {
     SystemConfigLib_ClearChangeMarks();
     return FinishHandOver(request, 0, nullptr, 0, logged);
@@ -408,6 +415,9 @@ int HandOver(const char* func, ShmFuncRequestBlock* request, bool wait) {
     end = AwaitExtension(watch, func, myType, reply.extensionLength, ext, extLength);
   if (end == WaitEnd::kReceived) {
     orvex::shmfunc::NoteRequestSettled();  // answered: served
+    // Applied: the sections' waiters wake now, also when ControlCenter does
+    // not advance the serials itself (one that does has left nothing to do).
+    if (reply.result >= 0) orvex::config::watch::MarkSectionsAt(sections);
     return FinishHandOver(request, reply.result, reply.extensionLength != 0 ? &ext : nullptr, extLength,
                           logged);
   }

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "common/Log.h"
+#include "config/ConfigWatch.h"
 #include "config/IniText.h"
 #include "config/ShmFuncState.h"
 #include "config/VariableList.h"
@@ -207,6 +208,7 @@ SystemConfig::~SystemConfig() {
     OrvexMem_Free(v);
   }
   list_destroy(&m_variableList);
+  if (m_currentAddress != nullptr) orvex::config::watch::Adopt(nullptr, 0, nullptr, 0);  // they go with it
   if (m_defaultAddress != nullptr) DetachShm(m_defaultAddress);
   if (m_currentAddress != nullptr) DetachShm(m_currentAddress);
   m_defaultAddress = m_currentAddress = nullptr;
@@ -258,6 +260,10 @@ int SystemConfig::Initial() {
   // A new database: no request sent against the one before can be in flight.
   // Without the record the interface works as if none ever were.
   orvex::shmfunc::ForgetRequestInFlight(&m_task);
+  // The change serials of the new database; without them waiters are told
+  // so and callers re-read as before.
+  orvex::config::watch::CreateSerials(&m_task, static_cast<const ConfigRecord*>(m_currentAddress),
+                                      CurrentSegmentSize() / sizeof(ConfigRecord));
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/Log.h"
+#include "orvex/ConfigWatch.h"
 #include "orvex/ShmFuncLib.h"
 
 namespace orvex::media {
@@ -82,6 +83,13 @@ bool Accessor::Build(const char* function) {
 bool Accessor::Update(const char* function, bool lockHeld) {
   if (!Build(function)) return false;
   if (!lockHeld) LockRetrying();
+  // Taken before the values: a change while they are read leaves the cache stale.
+  serials_.assign(static_cast<size_t>(id_.maxId), 0);
+  serialsKnown_ = true;
+  for (int id = 1; id <= id_.maxId; ++id) {
+    const auto* header = static_cast<const RecordHeader*>(Cached(id));
+    if (ConfigWatch_GetSerial(header->sectionName, &serials_[static_cast<size_t>(id - 1)]) != 0) serialsKnown_ = false;
+  }
   for (int id = 1; id <= id_.maxId; ++id) {
     void* record = Cached(id);
     ConfigRecord** table = Elements(id);
@@ -99,6 +107,16 @@ bool Accessor::Update(const char* function, bool lockHeld) {
   }
   if (!lockHeld) ShmFuncLib::ShmFunc_unlockConfigSetting();
   return true;
+}
+
+bool Accessor::CacheStale() {
+  if (!built_ || !serialsKnown_) return true;
+  for (int id = 1; id <= id_.maxId; ++id) {
+    const auto* header = static_cast<const RecordHeader*>(Cached(id));
+    uint32_t serial = serials_[static_cast<size_t>(id - 1)];
+    if (ConfigWatch_Wait(header->sectionName, &serial, 0) != CONFIGWATCH_TIMEOUT) return true;
+  }
+  return false;
 }
 
 void* Accessor::Fresh(const char* function, int id) {

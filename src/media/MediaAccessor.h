@@ -90,6 +90,14 @@ class Accessor {
   // released here.
   bool Update(const char* function, bool lockHeld);
 
+  // Whether any section of the module may have changed since the cache was
+  // last refreshed, by the change serials (orvex/ConfigWatch.h) taken as
+  // Update began: false only when every section is known unchanged (its
+  // values compared with the digest of its latest serial), true also when
+  // the cache was never filled or the camera has no serials. A process
+  // that keeps records can skip a refresh while this is false.
+  bool CacheStale();
+
   // Build + Update, then the cached record of `id` (no id check).
   void* Fresh(const char* function, int id);
   void* Cached(int id) { return cache_.data() + static_cast<size_t>(id - 1) * table_.recordSize; }
@@ -133,6 +141,8 @@ class Accessor {
   bool built_ = false;
   std::vector<unsigned char> cache_;
   std::vector<ConfigRecord*> elements_;
+  std::vector<uint32_t> serials_;  // per id: its section's serial as the cache was last refreshed
+  bool serialsKnown_ = false;
 };
 
 // True when ShmFuncLib_Open has bound the configuration interface; an error

@@ -4,10 +4,12 @@
 //   account  {adminpass VT_PASSWORD, token VT_STRING (access 0x20: secret),
 //             localpass VT_LOCAL_PASSWORD}
 //   status   {uptime VT_INTEGER, not writable}
-// Exit status 0 when both segments were built.
+// With --import the stored configuration is imported afterwards, as the
+// loader does at boot. Exit status 0 when both segments were built.
 #include <cstdio>
 #include <cstring>
 
+#include "config/ConfigImport.h"
 #include "config/SystemConfig.h"
 #include "support/ConfigImage.h"
 
@@ -49,7 +51,8 @@ const orvex::config::CatalogueStep kAreas[] = {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool import = argc > 1 && strcmp(argv[1], "--import") == 0;
   TaskRecord me{};
   strncpy(me.name, "cfgtestdb", sizeof me.name - 1);
   SystemConfig config;
@@ -57,6 +60,10 @@ int main() {
   const int rc = config.Initial();
   if (rc < 0) {
     fprintf(stderr, "cfgtestdb: building failed (%d)\n", rc);
+    return 1;
+  }
+  if (import && ExportSystemConfigFile() != 0) {
+    fprintf(stderr, "cfgtestdb: import failed\n");
     return 1;
   }
   return 0;
