@@ -463,6 +463,7 @@ void PrintHelp(FILE* to) {
         "  -v, --verbose                      also show the library's trace lines\n"
         "  -q, --quiet                        show errors only\n"
         "  -h, --help                         show this help\n"
+        "      --version                      show the version\n"
         "Options may stand anywhere on the line; \"--\" ends them. A FILE may not\n"
         "start with '-' (write ./-NAME).\n"
         "\n"

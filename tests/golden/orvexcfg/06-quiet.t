@@ -10,4 +10,4 @@ The library's trace shows only with -v; -q keeps errors only.
   ! orvexcfg: standard input holds no configuration item, nothing imported
   [1]
   $ orvexcfg --help | grep -c '^  [a-z]'
-  12
+  13
