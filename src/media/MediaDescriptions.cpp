@@ -444,6 +444,26 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 
 namespace seq_snapshot_event {
 using R = SeqSnapshotEventRecord;
+// The server items of a file transfer (FTP or SFTP, item prefix P): whether
+// it is on, the server, its port (default PORT) and the login and folder.
+#define FILE_TRANSFER_SERVER(P, PORT)                                                                          \
+  MediaItem{{.name = #P "enable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite,       \
+             .flags = kItem},                                                                                  \
+            FIELD_INT(P##enable, kWrite)},                                                                     \
+  MediaItem{{.name = #P "serverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},  \
+            FIELD_TEXT(P##serverip, kWrite)},                                                                  \
+  MediaItem{{.name = #P "port", .type = VT_REMOTE_TCP_PORT, .value = PORT, .params = {1, 65535},                  \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_INT(P##port, kWrite)},                                                                       \
+  MediaItem{{.name = #P "username", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"},   \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##username, kWrite)},                                                                  \
+  MediaItem{{.name = #P "password", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"},   \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##password, kWrite | kSecret)},                                                        \
+  MediaItem{{.name = #P "folder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"},       \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##folder, kWrite)}
 constexpr MediaItem kItems[] = {
     {{.name = "profiletoken", .type = VT_ASSIGN_STRING, .value = "profile01", .params = {"ProfilePublicToken"}, .access = kReadWrite, .flags = kItem},
      FIELD_TEXT(profiletoken, kWrite)},
@@ -467,34 +487,12 @@ constexpr MediaItem kItems[] = {
      FIELD_TEXT(mailpassword, kWrite | kSecret)},
     {{.name = "mailreturn", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
      FIELD_TEXT(mailreturn, kWrite)},
-    {{.name = "ftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(ftpenable, kWrite)},
-    {{.name = "ftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(ftpserverip, kWrite)},
-    {{.name = "ftpport", .type = VT_REMOTE_TCP_PORT, .value = "21", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(ftpport, kWrite)},
-    {{.name = "ftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(ftpusername, kWrite)},
-    {{.name = "ftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(ftppassword, kWrite | kSecret)},
-    {{.name = "ftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(ftpfolder, kWrite)},
+    FILE_TRANSFER_SERVER(ftp, "21"),
     {{.name = "ftppasvmode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
      FIELD_INT(ftppasvmode, kWrite)},
     {{.name = "ftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(ftpconnectiontimeout, kWrite)},
-    {{.name = "sftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(sftpenable, kWrite)},
-    {{.name = "sftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(sftpserverip, kWrite)},
-    {{.name = "sftpport", .type = VT_REMOTE_TCP_PORT, .value = "22", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
-     FIELD_INT(sftpport, kWrite)},
-    {{.name = "sftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(sftpusername, kWrite)},
-    {{.name = "sftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(sftppassword, kWrite | kSecret)},
-    {{.name = "sftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
-     FIELD_TEXT(sftpfolder, kWrite)},
+    FILE_TRANSFER_SERVER(sftp, "22"),
     {{.name = "sftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
      FIELD_INT(sftpconnectiontimeout, kWrite)},
     {{.name = "all", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SeqSnapshotScheduleMode", "SeqSnapshotScheduleModeStr"}, .access = kReadWrite, .flags = kItem},
@@ -644,6 +642,7 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 }  // namespace motion_detect
 
 #undef MOTION_WINDOW
+#undef FILE_TRANSFER_SERVER
 #undef ANALYTICS_RULE
 #undef PRIVACY_MASK
 #undef MULTICAST_STREAM
