@@ -12,11 +12,10 @@
 #include "catalogue/CatalogueTable.h"
 #include "common/Log.h"
 #include "config/SystemConfig.h"
+#include "media/DefaultNames.h"
+#include "media/MediaDescriptions.h"
 #include "orvex/BootEnv.h"
-#include "orvex/CamTamperLib.h"
 #include "orvex/MotionDetectLib.h"
-#include "orvex/PreAlarmLib.h"
-#include "orvex/SeqSnapshotEventLib.h"
 #include "orvex/VideoSourceCfgLib.h"
 
 namespace orvex::catalogue {
@@ -28,11 +27,6 @@ constexpr int kDigitalInputs = 1;
 constexpr int kPowerInputs = 1;
 constexpr int kFaultInputs = 0;
 
-constexpr int kSeqSnapshotChannels = 1;
-constexpr int kCameraTamperConfigs = 1;
-constexpr int kPreAlarmBuffers = 1;
-constexpr int kMotionDetectionConfigs = 1;
-constexpr int kMotionWindows = 3;
 constexpr int kActionSections = 8;
 constexpr int kCgiEvents = 5;
 
@@ -40,6 +34,14 @@ constexpr int kNameSize = 32;    // section and item names
 constexpr int kValueSize = 104;  // default values
 
 constexpr uint32_t kClass4 = 0x00040004;
+
+// Header names that a section's own name overwrites: the bytes past the
+// name's end stay in the record, so they are part of the stored catalogue.
+constexpr const char* kPlaceholderNotDefined = "NotDefine~~";
+constexpr const char* kPlaceholderToBeReplaced = "To be replaced~~";
+
+// Pre-alarm buffer n (0-based) listens on port kPreAlarmBasePort + 2n.
+constexpr int kPreAlarmBasePort = 1128;
 
 // ---- Section records built at run time --------------------------------------
 
@@ -52,6 +54,20 @@ std::vector<ConfigItemDef> MakeRecords(const char* header, uint8_t access, std::
   records.push_back(MakeHeader(header, access, headerClassWord));
   for (const Row& row : rows) records.push_back(MakeItem(row));
   return records;
+}
+
+// A module's section records (header first) from its description's rows.
+std::vector<ConfigItemDef> MakeRecords(const char* header, uint8_t access, const media::MediaModule& module,
+                                       uint32_t headerClassWord = 0) {
+  std::vector<Row> rows;
+  for (const media::MediaItem& item : module.items)
+    if (item.row.name != nullptr) rows.push_back(item.row);
+  return MakeRecords(header, access, rows, headerClassWord);
+}
+
+// A name from one of the module's naming operations; false when it refuses.
+bool NameOf(const media::MediaModule& module, media::NameOperation operation, int id, char* buffer, int size) {
+  return operation(id, buffer, size) == media::Identity(module.table.naming).success;
 }
 
 ConfigItemDef& Record(std::vector<ConfigItemDef>& records, const char* name) {
@@ -140,76 +156,6 @@ int AddSystemIoItems(SystemConfig& config) {
   return AddPerChannel(config, kSystemIo, kFaultStatus, "fault%02dstatus", kFaultInputs);
 }
 
-// ---- Sequential snapshot ------------------------------------------------------
-
-constexpr Row kSeqSnapshot[] = {
-    {.name = "profiletoken", .type = VT_ASSIGN_STRING, .value = "profile01", .params = {"ProfilePublicToken"}, .access = kReadWrite, .flags = kItem},
-    {.name = "duration", .type = VT_INTEGER, .value = "1", .params = {1, 30}, .access = kReadWrite, .flags = kItem},
-    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-    {.name = "name", .type = VT_STRING, .params = {0, 1}, .access = kNoAccess, .flags = kItem | kFixed},
-    {.name = "mailenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailsecurity", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"SeqSnapshotSMTPSMode", "SeqSnapshotSMTPSModeStr"}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailserver", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailto", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailusername", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailpassword", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "mailreturn", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftpport", .type = VT_REMOTE_TCP_PORT, .value = "21", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "ftppasvmode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "ftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpserverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpport", .type = VT_REMOTE_TCP_PORT, .value = "22", .params = {1, 65535}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpusername", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftppassword", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpfolder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"}, .access = kReadWrite, .flags = kItem},
-    {.name = "sftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
-    {.name = "all", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SeqSnapshotScheduleMode", "SeqSnapshotScheduleModeStr"}, .access = kReadWrite, .flags = kItem},
-    {.name = "sunenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "monenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "tueenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "wedenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "thuenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "frienable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "satenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "sunbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "monbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "tuebegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "wedbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "thubegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "fribegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "satbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
-    {.name = "sunend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "monend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "tueend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "wedend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "thuend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "friend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-    {.name = "satend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
-};
-
-// ---- Camera tamper ------------------------------------------------------------
-
-constexpr const char* kPlaceholderNotDefined = "NotDefine~~";
-
-constexpr Row kCameraTamper[] = {
-    {.name = "sourcecfgtoken", .type = VT_STRING, .value = kPlaceholderNotDefined, .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "sensitivitylevel", .type = VT_INTEGER, .value = "5", .params = {1, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "tamduration", .type = VT_INTEGER, .value = "5", .params = {5, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "displaymode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "runningmessage", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kItem, .classWord = kClass4},
-    {.name = "tamperstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-    {.name = "tampertrigger", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-    {.name = "cameratamper", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-    {.name = "learnstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
-};
-
 // ---- Action configurations and triggers ------------------------------------------
 
 #define ACTION_STRING(item, extra) \
@@ -296,67 +242,9 @@ constexpr Row kMqttClient[] = {
     {.name = "connectstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kStatus | kFixed, .classWord = kClass4},
 };
 
-// ---- Pre-alarm buffer ---------------------------------------------------------
-
-constexpr int kPreAlarmBasePort = 1128;
-
-constexpr Row kPreAlarm[] = {
-    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
-    {.name = "port", .type = VT_LOCAL_TCP_PORT, .value = "1128", .params = {1024, 65534}, .access = kReadWrite, .flags = kItem},
-    {.name = "encoderidx", .type = VT_INTEGER, .value = "1", .params = {1, 4}, .access = kReadWrite, .flags = kItem},
-    {.name = "stop", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kStatus},
-    {.name = "multiviewflag", .type = VT_NONE, .value = "1", .access = kReadOnly, .flags = kItem | kFixed},
-};
-
 // ---- CGI events ---------------------------------------------------------------
 
 constexpr Row kCgiEvent = {.name = "cgievent", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem | kStatus};
-
-// ---- Motion detection ---------------------------------------------------------
-
-constexpr const char* kPlaceholderToBeReplaced = "To be replaced~~";
-
-constexpr Row kMotionDetection[] = {
-    {.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "showalert", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "sourcecfgtoken", .type = VT_STRING, .value = "videoSrcCfg01", .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem, .classWord = kClass4},
-    {.name = "winsensitivity", .type = VT_INTEGER, .value = "1", .params = {1, 5}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-    {.name = "winsensitivityo", .type = VT_INTEGER, .value = "0", .params = {0, 100}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
-};
-
-// One window's items; the names take the window number ("%02d").
-struct WindowItem {
-  const char* format;
-  Row row;
-};
-
-constexpr WindowItem kMotionWindow[] = {
-    {"wintoken%02d", {.name = "wintoken", .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, .flags = kItem | kFixed}},
-    {"winenable%02d", {.name = "winenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winname%02d", {.name = "winname", .type = VT_STRING, .params = {0, 40, "BasicString", "ExtraBasicString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winleft%02d", {.name = "winleft", .type = VT_INTEGER, .value = "100", .params = {0, 2048}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"wintop%02d", {.name = "wintop", .type = VT_INTEGER, .value = "100", .params = {0, 1536}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winwidth%02d", {.name = "winwidth", .type = VT_INTEGER, .value = "100", .params = {32, 2048}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winheight%02d", {.name = "winheight", .type = VT_INTEGER, .value = "100", .params = {32, 1536}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winobjsize%02d", {.name = "winobjsize", .type = VT_INTEGER, .value = "80", .params = {1, 100}, .access = kReadWrite, .flags = kItem, .classWord = kClass4}},
-    {"winalarm%02d", {.name = "winalarm", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kNoAccess, .flags = kItem | kStatus, .classWord = kClass4}},
-};
-
-// Adds the items of window `w` of motion configuration `configNumber` (both
-// 1-based) to `section`; the token item takes the window's token.
-int AddMotionWindow(SystemConfig& builder, const char* section, int configNumber, int w) {
-  char token[kValueSize];
-  if (MotionDetectionLib_GetDefaultWinTokenName(configNumber, w, token, sizeof token) != MOTIONDETECTIONLIB_SUCCESS) return -1;
-  for (const WindowItem& item : kMotionWindow) {
-    char name[kNameSize];
-    snprintf(name, sizeof name, item.format, w);
-    ConfigItemDef record = MakeItem(item.row, name);
-    if (strcmp(item.row.name, "wintoken") == 0) SetText(record.defaultValue, token);
-    const int ret = builder.AddDefaultConfig(section, &record);
-    if (ret < 0) return ret;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -388,9 +276,9 @@ int RegVariable_MQTTClient(SystemConfig&) {
 
 int RegVariable_MotionDetectionAlarmSetting(SystemConfig&) {
   // One list of window tokens per motion detection configuration.
-  for (int c = 1; c <= kMotionDetectionConfigs; ++c) {
+  for (int c = 1; c <= media::kMotionDetectModule.count; ++c) {
     std::vector<std::string> tokens;
-    for (int w = 1; w <= kMotionWindows; ++w) {
+    for (int w = 1; w <= media::kMotionWindows; ++w) {
       char token[kValueSize];
       if (MotionDetectionLib_GetDefaultWinTokenName(c, w, token, sizeof token) != MOTIONDETECTIONLIB_SUCCESS) return -1;
       tokens.emplace_back(token);
@@ -416,12 +304,13 @@ int AddDefaultConfig_SystemIO(SystemConfig& config) {
 }
 
 int AddDefaultConfig_SeqSnapshotEvent(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, kSeqSnapshot, kItemClass);
-  for (int n = 1; n <= kSeqSnapshotChannels; ++n) {
+  const media::MediaModule& module = media::kSeqSnapshotEventModule;
+  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, module, kItemClass);
+  for (int n = 1; n <= module.count; ++n) {
     char section[kNameSize];
     char name[kValueSize];
-    if (SeqSnapshotLib_GetDefaultSectionNameById(n, section, sizeof section) != SEQSNAPSHOTLIB_SUCCESS) return -1;
-    if (SeqSnapshotLib_GetDefaultNameById(n, name, sizeof name) != SEQSNAPSHOTLIB_SUCCESS) return -1;
+    if (!NameOf(module, module.sectionName, n, section, sizeof section)) return -1;
+    if (!NameOf(module, module.displayName, n, name, sizeof name)) return -1;
     SetText(records.front().name, section);
     SetText(Record(records, "name").defaultValue, name);
     const int ret = AddRecords(config, records);
@@ -432,11 +321,12 @@ int AddDefaultConfig_SeqSnapshotEvent(SystemConfig& config) {
 }
 
 int AddDefaultConfig_CamTamperSetting(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderNotDefined, kReadWrite, kCameraTamper);
-  for (int n = 1; n <= kCameraTamperConfigs; ++n) {
+  const media::MediaModule& module = media::kCamTamperModule;
+  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderNotDefined, kReadWrite, module);
+  for (int n = 1; n <= module.count; ++n) {
     char section[kNameSize];
     char token[kValueSize];
-    if (CameraTamperLib_GetDefaultSectionNameById(n, section, sizeof section) != CAMERATAMPERLIB_SUCCESS) return -1;
+    if (!NameOf(module, module.sectionName, n, section, sizeof section)) return -1;
     if (VideoSourceCfgLib_GetDefaultTokenNameById(n, token, sizeof token) != VIDEOSOURCECFGLIB_SUCCESS) return -1;
     SetText(records.front().name, section);
     SetText(Record(records, "sourcecfgtoken").defaultValue, token);
@@ -475,10 +365,11 @@ int AddDefaultConfig_MQTTClient(SystemConfig& config) {
 }
 
 int AddDefaultConfig_PreAlarm(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, kPreAlarm);
-  for (int i = 0; i < kPreAlarmBuffers; ++i) {
+  const media::MediaModule& module = media::kPreAlarmModule;
+  std::vector<ConfigItemDef> records = MakeRecords("", kReadWrite, module);
+  for (int i = 0; i < module.count; ++i) {
     char section[kNameSize];
-    if (PreAlarmLib_GetDefaultSectionNameById(i + 1, section, sizeof section) != PREALARMLIB_SUCCESS) return -1;
+    if (!NameOf(module, module.sectionName, i + 1, section, sizeof section)) return -1;
     SetText(records.front().name, section);
     char port[kValueSize];
     snprintf(port, sizeof port, "%d", kPreAlarmBasePort + 2 * i);
@@ -495,20 +386,24 @@ int AddDefaultConfig_CGIEvent(SystemConfig& config) {
 }
 
 int AddDefaultConfig_MotionDetectionAlarmSetting(SystemConfig& config) {
-  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderToBeReplaced, kReadWrite, kMotionDetection);
-  for (int n = 1; n <= kMotionDetectionConfigs; ++n) {
+  const media::MediaModule& module = media::kMotionDetectModule;
+  std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderToBeReplaced, kReadWrite, module);
+  for (int n = 1; n <= module.count; ++n) {
     char section[kNameSize];
     char token[kValueSize];
-    if (MotionDetectionLib_GetDefaultSectionNameById(n, section, sizeof section) != MOTIONDETECTIONLIB_SUCCESS) return -1;
+    if (!NameOf(module, module.sectionName, n, section, sizeof section)) return -1;
     if (VideoSourceCfgLib_GetDefaultTokenNameById(n, token, sizeof token) != VIDEOSOURCECFGLIB_SUCCESS) return -1;
     SetText(records.front().name, section);
     SetText(Record(records, "sourcecfgtoken").defaultValue, token);
-    int ret = AddRecords(config, records);
-    if (ret < 0) return ret;
-    for (int w = 1; w <= kMotionWindows; ++w) {
-      ret = AddMotionWindow(config, section, n, w);
-      if (ret < 0) return ret;
+    // Each window's token item takes the window's token.
+    for (int w = 1; w <= media::kMotionWindows; ++w) {
+      char item[kNameSize];
+      snprintf(item, sizeof item, "wintoken%02d", w);
+      if (MotionDetectionLib_GetDefaultWinTokenName(n, w, token, sizeof token) != MOTIONDETECTIONLIB_SUCCESS) return -1;
+      SetText(Record(records, item).defaultValue, token);
     }
+    const int ret = AddRecords(config, records);
+    if (ret < 0) return ret;
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "common/Log.h"
+#include "media/MediaDescriptions.h"
 
 namespace orvex::media {
 namespace {
@@ -73,9 +74,6 @@ static_assert(std::size(kModules) == static_cast<size_t>(NamingModule::PrivacyMa
 // Image tuning sections by section type.
 constexpr const char* kImageTuningSections[] = {"scenewand", "imagetuning"};
 constexpr int kImageTuningBadType = 4;
-
-// Motion detection configurations have three windows each.
-constexpr int kMotionWindows = 3;
 
 const ModuleNames& Row(NamingModule module) { return kModules[static_cast<int>(module)]; }
 

@@ -1,4 +1,4 @@
-// The media modules of the catalogue's media areas, described once: for each
+// The media modules of the catalogue's media and event areas, described once: for each
 // module its count, its naming operations and one row per item. A row gives
 // the item's definition as the catalogue adds it and the record field it
 // fills, with the field's accessor flags (kWrite: SetConfig writes it;
@@ -13,10 +13,14 @@
 #include "orvex/AudioEncoderLib.h"
 #include "orvex/AudioSourceCfgLib.h"
 #include "orvex/AudioSourceLib.h"
+#include "orvex/CamTamperLib.h"
 #include "orvex/ImageSettingLib.h"
 #include "orvex/MetadataLib.h"
+#include "orvex/MotionDetectLib.h"
+#include "orvex/PreAlarmLib.h"
 #include "orvex/PrivacyMaskLib.h"
 #include "orvex/ProfilesLib.h"
+#include "orvex/SeqSnapshotEventLib.h"
 #include "orvex/VideoEncoderLib.h"
 #include "orvex/VideoSourceCfgLib.h"
 #include "orvex/VideoSourceLib.h"
@@ -25,6 +29,9 @@ namespace orvex::media {
 namespace {
 
 using namespace orvex::config;  // the row fields' named access bits and flags
+
+// The class word of the event and privacy mask items.
+constexpr uint32_t kClass4 = 0x00040004;
 
 // A number as the text of a default.
 #define ORVEX_TEXT_OF_(x) #x
@@ -403,7 +410,7 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 
 namespace privacy_mask {
 using R = PrivacyMaskRecord;
-constexpr uint32_t kPrivacyMaskClass = 0x00040004;
+constexpr uint32_t kPrivacyMaskClass = kClass4;
 // One privacy mask, numbered NN.
 #define PRIVACY_MASK(NN)                                                                                       \
   MediaItem{{.name = "maskenable" #NN, .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem,    \
@@ -435,6 +442,207 @@ constexpr MediaItem kItems[] = {
 constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 }  // namespace privacy_mask
 
+namespace seq_snapshot_event {
+using R = SeqSnapshotEventRecord;
+// The server items of a file transfer (FTP or SFTP, item prefix P): whether
+// it is on, the server, its port (default PORT) and the login and folder.
+#define FILE_TRANSFER_SERVER(P, PORT)                                                                          \
+  MediaItem{{.name = #P "enable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite,       \
+             .flags = kItem},                                                                                  \
+            FIELD_INT(P##enable, kWrite)},                                                                     \
+  MediaItem{{.name = #P "serverip", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},  \
+            FIELD_TEXT(P##serverip, kWrite)},                                                                  \
+  MediaItem{{.name = #P "port", .type = VT_REMOTE_TCP_PORT, .value = PORT, .params = {1, 65535},                  \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_INT(P##port, kWrite)},                                                                       \
+  MediaItem{{.name = #P "username", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraUsernameString"},   \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##username, kWrite)},                                                                  \
+  MediaItem{{.name = #P "password", .type = VT_STRING, .params = {0, 16, "BasicString", "ExtraPasswordString"},   \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##password, kWrite | kSecret)},                                                        \
+  MediaItem{{.name = #P "folder", .type = VT_STRING, .params = {0, 60, "BasicString", "ExtraFolderString"},       \
+             .access = kReadWrite, .flags = kItem},                                                            \
+            FIELD_TEXT(P##folder, kWrite)}
+constexpr MediaItem kItems[] = {
+    {{.name = "profiletoken", .type = VT_ASSIGN_STRING, .value = "profile01", .params = {"ProfilePublicToken"}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(profiletoken, kWrite)},
+    {{.name = "duration", .type = VT_INTEGER, .value = "1", .params = {1, 30}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(duration, kWrite)},
+    {{.name = "enable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(enable, kWrite)},
+    {{.name = "name", .type = VT_STRING, .params = {0, 1}, .access = kNoAccess, .flags = kItem | kFixed},
+     FIELD_TEXT(name, 0)},
+    {{.name = "mailenable", .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(mailenable, kWrite)},
+    {{.name = "mailsecurity", .type = VT_ASSIGN_INTEGER, .value = "0", .params = {"SeqSnapshotSMTPSMode", "SeqSnapshotSMTPSModeStr"}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(mailsecurity, kWrite)},
+    {{.name = "mailserver", .type = VT_HOSTURL, .params = {0, 60}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(mailserver, kWrite)},
+    {{.name = "mailto", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(mailto, kWrite)},
+    {{.name = "mailusername", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraUsernameString"}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(mailusername, kWrite)},
+    {{.name = "mailpassword", .type = VT_STRING, .params = {0, 80, "BasicString", "ExtraPasswordString"}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(mailpassword, kWrite | kSecret)},
+    {{.name = "mailreturn", .type = VT_EMAIL_STRING, .params = {0, 80}, .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(mailreturn, kWrite)},
+    FILE_TRANSFER_SERVER(ftp, "21"),
+    {{.name = "ftppasvmode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(ftppasvmode, kWrite)},
+    {{.name = "ftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(ftpconnectiontimeout, kWrite)},
+    FILE_TRANSFER_SERVER(sftp, "22"),
+    {{.name = "sftpconnectiontimeout", .type = VT_INTEGER, .value = "10", .params = {10, 300}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(sftpconnectiontimeout, kWrite)},
+    {{.name = "all", .type = VT_ASSIGN_INTEGER, .value = "1", .params = {"SeqSnapshotScheduleMode", "SeqSnapshotScheduleModeStr"}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(all, kWrite)},
+    {{.name = "sunenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(sunenable, kWrite)},
+    {{.name = "monenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(monenable, kWrite)},
+    {{.name = "tueenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(tueenable, kWrite)},
+    {{.name = "wedenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(wedenable, kWrite)},
+    {{.name = "thuenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(thuenable, kWrite)},
+    {{.name = "frienable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(frienable, kWrite)},
+    {{.name = "satenable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(satenable, kWrite)},
+    {{.name = "sunbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(sunbegin, kWrite)},
+    {{.name = "monbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(monbegin, kWrite)},
+    {{.name = "tuebegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(tuebegin, kWrite)},
+    {{.name = "wedbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(wedbegin, kWrite)},
+    {{.name = "thubegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(thubegin, kWrite)},
+    {{.name = "fribegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(fribegin, kWrite)},
+    {{.name = "satbegin", .type = VT_TIME_HM_24, .value = "00:00", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(satbegin, kWrite)},
+    {{.name = "sunend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(sunend, kWrite)},
+    {{.name = "monend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(monend, kWrite)},
+    {{.name = "tueend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(tueend, kWrite)},
+    {{.name = "wedend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(wedend, kWrite)},
+    {{.name = "thuend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(thuend, kWrite)},
+    {{.name = "friend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(friend_, kWrite)},
+    {{.name = "satend", .type = VT_TIME_HM_24, .value = "00:01", .access = kReadWrite, .flags = kItem},
+     FIELD_TEXT(satend, kWrite)},
+};
+constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
+}  // namespace seq_snapshot_event
+
+namespace cam_tamper {
+using R = CamTamperRecord;
+// The source configuration's token is the video source configuration's of
+// the same id (set when the catalogue is built).
+constexpr MediaItem kItems[] = {
+    {{.name = "sourcecfgtoken", .type = VT_STRING, .value = "NotDefine~~", .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_TEXT(sourcecfgtoken, 0)},
+    {{.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(enable, kWrite)},
+    {{.name = "sensitivitylevel", .type = VT_INTEGER, .value = "5", .params = {1, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(sensitivitylevel, kWrite)},
+    {{.name = "tamduration", .type = VT_INTEGER, .value = "5", .params = {5, 10}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(tamduration, kWrite)},
+    {{.name = "displaymode", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(displaymode, kWrite)},
+    {{.name = "runningmessage", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(runningmessage, kWrite)},
+    {{.name = "tamperstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+     FIELD_INT(tamperstatus, 0)},
+    {{.name = "tampertrigger", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+     FIELD_INT(tampertrigger, 0)},
+    {{.name = "cameratamper", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+     FIELD_INT(cameratamper, 0)},
+    {{.name = "learnstatus", .type = VT_BOOLEAN, .value = "0", .access = kNoAccess, .flags = kItem},
+     FIELD_INT(learnstatus, 0)},
+};
+constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
+}  // namespace cam_tamper
+
+namespace pre_alarm {
+using R = PreAlarmRecord;
+constexpr MediaItem kItems[] = {
+    {{.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem},
+     FIELD_INT(enable, kWrite)},
+    {{.name = "port", .type = VT_LOCAL_TCP_PORT, .value = "1128", .params = {1024, 65534}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(port, kWrite)},
+    {{.name = "encoderidx", .type = VT_INTEGER, .value = "1", .params = {1, 4}, .access = kReadWrite, .flags = kItem},
+     FIELD_INT(encoderidx, kWrite)},
+    {{.name = "stop", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite | kAccessPeer, .flags = kStatus},
+     FIELD_INT(stop, 0)},
+    {{.name = "multiviewflag", .type = VT_NONE, .value = "1", .access = kReadOnly, .flags = kItem | kFixed},
+     FIELD_INT(multiviewflag, 0)},
+};
+constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
+}  // namespace pre_alarm
+
+namespace motion_detect {
+using R = MotionDetectRecord;
+// One motion window, numbered NN; its token's default is the window's
+// default token (set when the catalogue is built).
+#define MOTION_WINDOW(NN)                                                                                      \
+  MediaItem{{.name = "wintoken" #NN, .type = VT_STRING, .params = {0, 104, "OnvifTokenString"}, .access = kReadOnly, \
+             .flags = kItem | kFixed},                                                                           \
+            FIELD_TEXT(wintoken##NN, 0)},                                                                    \
+  MediaItem{{.name = "winenable" #NN, .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem,     \
+             .classWord = kClass4},                                                                            \
+            FIELD_INT(winenable##NN, kWrite)},                                                               \
+  MediaItem{{.name = "winname" #NN, .type = VT_STRING, .params = {0, 40, "BasicString", "ExtraBasicString"},      \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_TEXT(winname##NN, kWrite)},                                                                \
+  MediaItem{{.name = "winleft" #NN, .type = VT_INTEGER, .value = "100", .params = {0, kVideoSourceMaxWidth},       \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_INT(winleft##NN, kWrite)},                                                                 \
+  MediaItem{{.name = "wintop" #NN, .type = VT_INTEGER, .value = "100", .params = {0, kVideoSourceMaxHeight},       \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_INT(wintop##NN, kWrite)},                                                                  \
+  MediaItem{{.name = "winwidth" #NN, .type = VT_INTEGER, .value = "100", .params = {32, kVideoSourceMaxWidth},     \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_INT(winwidth##NN, kWrite)},                                                                \
+  MediaItem{{.name = "winheight" #NN, .type = VT_INTEGER, .value = "100", .params = {32, kVideoSourceMaxHeight},   \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_INT(winheight##NN, kWrite)},                                                               \
+  MediaItem{{.name = "winobjsize" #NN, .type = VT_INTEGER, .value = "80", .params = {1, 100},                     \
+             .access = kReadWrite, .flags = kItem, .classWord = kClass4},                                      \
+            FIELD_INT(winobjsize##NN, kWrite)},                                                              \
+  MediaItem{{.name = "winalarm" #NN, .type = VT_BOOLEAN, .value = "0", .params = {0, 1}, .access = kNoAccess,     \
+             .flags = kItem | kStatus, .classWord = kClass4},                                                  \
+            FIELD_INT(winalarm##NN, 0)}
+constexpr MediaItem kItems[] = {
+    {{.name = "enable", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(enable, kWrite)},
+    {{.name = "showalert", .type = VT_BOOLEAN, .value = "0", .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(showalert, kWrite)},
+    {{.name = "sourcecfgtoken", .type = VT_STRING, .value = "videoSrcCfg01", .params = {0, 104, "BasicString", "ExtraHostAddressString"}, .access = kReadOnly, .flags = kItem, .classWord = kClass4},
+     FIELD_TEXT(sourcecfgtoken, 0)},
+    {{.name = "winsensitivity", .type = VT_INTEGER, .value = "1", .params = {1, 5}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(winsensitivity, kWrite)},
+    {{.name = "winsensitivityo", .type = VT_INTEGER, .value = "0", .params = {0, 100}, .access = kReadWrite, .flags = kItem, .classWord = kClass4},
+     FIELD_INT(winsensitivityo, kWrite)},
+    MOTION_WINDOW(01),
+    MOTION_WINDOW(02),
+    MOTION_WINDOW(03),
+};
+// The configuration's five items, then nine per window.
+static_assert(std::size(kItems) == 5 + 9 * kMotionWindows);
+constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
+}  // namespace motion_detect
+
+#undef MOTION_WINDOW
+#undef FILE_TRANSFER_SERVER
 #undef ANALYTICS_RULE
 #undef PRIVACY_MASK
 #undef MULTICAST_STREAM
@@ -448,7 +656,9 @@ constexpr auto kFields = FieldsOf<FieldCount(kItems)>(kItems);
 static_assert(Distinct(profiles::kFields) && Distinct(video_source::kFields) && Distinct(video_source_cfg::kFields) &&
               Distinct(video_encoder::kFields) && Distinct(audio_source::kFields) &&
               Distinct(audio_source_cfg::kFields) && Distinct(audio_encoder::kFields) && Distinct(metadata::kFields) &&
-              Distinct(analytics::kFields) && Distinct(image_setting::kFields) && Distinct(privacy_mask::kFields));
+              Distinct(analytics::kFields) && Distinct(image_setting::kFields) && Distinct(privacy_mask::kFields) &&
+              Distinct(seq_snapshot_event::kFields) && Distinct(cam_tamper::kFields) && Distinct(pre_alarm::kFields) &&
+              Distinct(motion_detect::kFields));
 // The video encoder's element table: the section, then every field but the
 // two it computes.
 static_assert(video_encoder::kFields.size() - 2 + 1 == VIDEOENCODERLIB_ELEMENT_COUNT);
@@ -501,6 +711,22 @@ constexpr MediaModule kPrivacyMaskModule{
     {NamingModule::PrivacyMask, sizeof(PrivacyMaskRecord), privacy_mask::kFields, PRIVACYMASKLIB_INVALID, false, nullptr},
     privacy_mask::kItems, 1,
     PrivacyMaskLib_GetDefaultSectionNameById, nullptr, nullptr};
+constexpr MediaModule kSeqSnapshotEventModule{
+    {NamingModule::SeqSnapshotEvent, sizeof(SeqSnapshotEventRecord), seq_snapshot_event::kFields, SEQSNAPSHOTLIB_INVALID, false, nullptr},
+    seq_snapshot_event::kItems, 1,
+    SeqSnapshotLib_GetDefaultSectionNameById, nullptr, SeqSnapshotLib_GetDefaultNameById};
+constexpr MediaModule kCamTamperModule{
+    {NamingModule::CamTamper, sizeof(CamTamperRecord), cam_tamper::kFields, CAMERATAMPERLIB_INVALID, false, nullptr},
+    cam_tamper::kItems, 1,
+    CameraTamperLib_GetDefaultSectionNameById, nullptr, nullptr};
+constexpr MediaModule kPreAlarmModule{
+    {NamingModule::PreAlarm, sizeof(PreAlarmRecord), pre_alarm::kFields, PREALARMLIB_INVALID, false, nullptr},
+    pre_alarm::kItems, 1,
+    PreAlarmLib_GetDefaultSectionNameById, nullptr, nullptr};
+constexpr MediaModule kMotionDetectModule{
+    {NamingModule::MotionDetect, sizeof(MotionDetectRecord), motion_detect::kFields, MOTIONDETECTIONLIB_INVALID, false, nullptr},
+    motion_detect::kItems, 1,
+    MotionDetectionLib_GetDefaultSectionNameById, nullptr, nullptr};
 // clang-format on
 
 }  // namespace orvex::media

@@ -1,9 +1,9 @@
-// One description per media module of the catalogue's media areas: how many
+// One description per media module of the catalogue's media and event areas: how many
 // sections it has, how they and their tokens are named, and one row per item
 // (name, type, default, limits, access bits and flags, the record field it
 // fills, whether the accessor writes it and whether it is secret).
 //
-// The catalogue builds the media areas from the rows (in catalogue order);
+// The catalogue builds the media and event areas from the rows (in catalogue order);
 // the accessor engine reads and writes the records through the same rows'
 // fields (in record order).
 #pragma once
@@ -48,9 +48,16 @@ extern const MediaModule kMetadataModule;
 extern const MediaModule kAnalyticsModule;
 extern const MediaModule kImageSettingModule;
 extern const MediaModule kPrivacyMaskModule;
+// The modules of the event areas.
+extern const MediaModule kSeqSnapshotEventModule;
+extern const MediaModule kCamTamperModule;
+extern const MediaModule kPreAlarmModule;
+extern const MediaModule kMotionDetectModule;
 
 // Profiles 1..kFixedProfiles are the fixed ones with default tokens.
 inline constexpr int kFixedProfiles = 3;
+// Windows of each motion detection configuration.
+inline constexpr int kMotionWindows = 3;
 // OSD configurations of each video source (numbered across all sources).
 inline constexpr int kOsdConfigsPerSource = 1;
 // The largest picture of the video source (a number here, so that the

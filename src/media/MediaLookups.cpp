@@ -10,6 +10,7 @@
 
 #include "common/Log.h"
 #include "devif/CorridorMode.h"
+#include "media/MediaDescriptions.h"
 #include "media/MediaModules.h"
 #include "orvex/AudioEncoderLib.h"
 #include "orvex/AudioSourceCfgLib.h"
@@ -31,7 +32,6 @@ using namespace orvex::media;
 namespace {
 
 constexpr int kProfileCount = 8;
-constexpr int kMotionWindows = 3;
 constexpr int kPreAlarmStopWaits = 5;
 
 // The first id of `accessor` whose text field `item` equals `value`, or -1.

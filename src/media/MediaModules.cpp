@@ -1,8 +1,7 @@
 // The media accessor modules as data: for each module the fields of its
 // record, which items fill them and which SetConfig writes, and the
-// exported operations that every module shares. The modules of the
-// catalogue's media areas take their fields from their descriptions
-// (MediaDescriptions.cpp); the others are described here.
+// exported operations that every module shares. Each module takes its
+// fields from its description (MediaDescriptions.cpp).
 #include "media/MediaModules.h"
 
 #include <cstdio>
@@ -25,82 +24,9 @@
 #include "orvex/PrivacyMaskLib.h"
 
 namespace orvex::media {
-namespace {
-
-#define T(Record, item, flags) ORVEX_TEXT_FIELD(Record, item, #item, flags)
-#define I(Record, item, flags) ORVEX_INT_FIELD(Record, item, #item, flags)
-constexpr uint8_t W = kWrite;
-
-constexpr FieldRow kSeqSnapshotEventFields[] = {
-    T(SeqSnapshotEventRecord, profiletoken, W), I(SeqSnapshotEventRecord, duration, W),
-    I(SeqSnapshotEventRecord, enable, W), T(SeqSnapshotEventRecord, name, 0),
-    I(SeqSnapshotEventRecord, mailenable, W), I(SeqSnapshotEventRecord, mailsecurity, W),
-    T(SeqSnapshotEventRecord, mailserver, W), T(SeqSnapshotEventRecord, mailto, W),
-    T(SeqSnapshotEventRecord, mailusername, W), T(SeqSnapshotEventRecord, mailpassword, W | kSecret),
-    T(SeqSnapshotEventRecord, mailreturn, W), I(SeqSnapshotEventRecord, ftpenable, W),
-    T(SeqSnapshotEventRecord, ftpserverip, W), I(SeqSnapshotEventRecord, ftpport, W),
-    T(SeqSnapshotEventRecord, ftpusername, W), T(SeqSnapshotEventRecord, ftppassword, W | kSecret),
-    T(SeqSnapshotEventRecord, ftpfolder, W), I(SeqSnapshotEventRecord, ftppasvmode, W),
-    I(SeqSnapshotEventRecord, ftpconnectiontimeout, W), I(SeqSnapshotEventRecord, sftpenable, W),
-    T(SeqSnapshotEventRecord, sftpserverip, W), I(SeqSnapshotEventRecord, sftpport, W),
-    T(SeqSnapshotEventRecord, sftpusername, W), T(SeqSnapshotEventRecord, sftppassword, W | kSecret),
-    T(SeqSnapshotEventRecord, sftpfolder, W), I(SeqSnapshotEventRecord, sftpconnectiontimeout, W),
-    I(SeqSnapshotEventRecord, all, W), I(SeqSnapshotEventRecord, sunenable, W),
-    I(SeqSnapshotEventRecord, monenable, W), I(SeqSnapshotEventRecord, tueenable, W),
-    I(SeqSnapshotEventRecord, wedenable, W), I(SeqSnapshotEventRecord, thuenable, W),
-    I(SeqSnapshotEventRecord, frienable, W), I(SeqSnapshotEventRecord, satenable, W),
-    T(SeqSnapshotEventRecord, sunbegin, W), T(SeqSnapshotEventRecord, monbegin, W),
-    T(SeqSnapshotEventRecord, tuebegin, W), T(SeqSnapshotEventRecord, wedbegin, W),
-    T(SeqSnapshotEventRecord, thubegin, W), T(SeqSnapshotEventRecord, fribegin, W),
-    T(SeqSnapshotEventRecord, satbegin, W), T(SeqSnapshotEventRecord, sunend, W),
-    T(SeqSnapshotEventRecord, monend, W), T(SeqSnapshotEventRecord, tueend, W),
-    T(SeqSnapshotEventRecord, wedend, W), T(SeqSnapshotEventRecord, thuend, W),
-    ORVEX_TEXT_FIELD(SeqSnapshotEventRecord, friend_, "friend", W), T(SeqSnapshotEventRecord, satend, W),
-};
-constexpr ModuleTable kSeqSnapshotEventTable{NamingModule::SeqSnapshotEvent, sizeof(SeqSnapshotEventRecord), kSeqSnapshotEventFields, SEQSNAPSHOTLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kCamTamperFields[] = {
-    T(CamTamperRecord, sourcecfgtoken, 0), I(CamTamperRecord, enable, W),
-    I(CamTamperRecord, sensitivitylevel, W), I(CamTamperRecord, tamduration, W),
-    I(CamTamperRecord, displaymode, W), I(CamTamperRecord, runningmessage, W),
-    I(CamTamperRecord, tamperstatus, 0), I(CamTamperRecord, tampertrigger, 0),
-    I(CamTamperRecord, cameratamper, 0), I(CamTamperRecord, learnstatus, 0),
-};
-constexpr ModuleTable kCamTamperTable{NamingModule::CamTamper, sizeof(CamTamperRecord), kCamTamperFields, CAMERATAMPERLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kPreAlarmFields[] = {
-    I(PreAlarmRecord, enable, W), I(PreAlarmRecord, port, W), I(PreAlarmRecord, encoderidx, W),
-    I(PreAlarmRecord, stop, 0), I(PreAlarmRecord, multiviewflag, 0),
-};
-constexpr ModuleTable kPreAlarmTable{NamingModule::PreAlarm, sizeof(PreAlarmRecord), kPreAlarmFields, PREALARMLIB_INVALID, false, nullptr};
-
-constexpr FieldRow kMotionDetectFields[] = {
-    I(MotionDetectRecord, enable, W), I(MotionDetectRecord, showalert, W),
-    T(MotionDetectRecord, sourcecfgtoken, 0), I(MotionDetectRecord, winsensitivity, W),
-    I(MotionDetectRecord, winsensitivityo, W), T(MotionDetectRecord, wintoken01, 0),
-    I(MotionDetectRecord, winenable01, W), T(MotionDetectRecord, winname01, W),
-    I(MotionDetectRecord, winleft01, W), I(MotionDetectRecord, wintop01, W),
-    I(MotionDetectRecord, winwidth01, W), I(MotionDetectRecord, winheight01, W),
-    I(MotionDetectRecord, winobjsize01, W), I(MotionDetectRecord, winalarm01, 0),
-    T(MotionDetectRecord, wintoken02, 0), I(MotionDetectRecord, winenable02, W),
-    T(MotionDetectRecord, winname02, W), I(MotionDetectRecord, winleft02, W),
-    I(MotionDetectRecord, wintop02, W), I(MotionDetectRecord, winwidth02, W),
-    I(MotionDetectRecord, winheight02, W), I(MotionDetectRecord, winobjsize02, W),
-    I(MotionDetectRecord, winalarm02, 0), T(MotionDetectRecord, wintoken03, 0),
-    I(MotionDetectRecord, winenable03, W), T(MotionDetectRecord, winname03, W),
-    I(MotionDetectRecord, winleft03, W), I(MotionDetectRecord, wintop03, W),
-    I(MotionDetectRecord, winwidth03, W), I(MotionDetectRecord, winheight03, W),
-    I(MotionDetectRecord, winobjsize03, W), I(MotionDetectRecord, winalarm03, 0),
-};
-constexpr ModuleTable kMotionDetectTable{NamingModule::MotionDetect, sizeof(MotionDetectRecord), kMotionDetectFields, MOTIONDETECTIONLIB_INVALID, false, nullptr};
-
-#undef T
-#undef I
-
-}  // namespace
 
 Accessor& SeqSnapshotEventAccessor() {
-  static Accessor accessor(kSeqSnapshotEventTable);
+  static Accessor accessor(kSeqSnapshotEventModule.table);
   return accessor;
 }
 Accessor& VideoSourceAccessor() {
@@ -112,7 +38,7 @@ Accessor& VideoSourceCfgAccessor() {
   return accessor;
 }
 Accessor& CamTamperAccessor() {
-  static Accessor accessor(kCamTamperTable);
+  static Accessor accessor(kCamTamperModule.table);
   return accessor;
 }
 Accessor& ProfilesAccessor() {
@@ -140,11 +66,11 @@ Accessor& AnalyticsAccessor() {
   return accessor;
 }
 Accessor& PreAlarmAccessor() {
-  static Accessor accessor(kPreAlarmTable);
+  static Accessor accessor(kPreAlarmModule.table);
   return accessor;
 }
 Accessor& MotionDetectAccessor() {
-  static Accessor accessor(kMotionDetectTable);
+  static Accessor accessor(kMotionDetectModule.table);
   return accessor;
 }
 Accessor& ImageSettingAccessor() {

@@ -4,11 +4,13 @@
 // treats its item as secret.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "media/MediaDescriptions.h"
 #include "media/MediaModules.h"
+#include "orvex/MotionDetectLib.h"
 #include "orvex/SeqSnapshotEventLib.h"
 
 namespace {
@@ -35,6 +37,10 @@ const Described kDescribed[] = {
     {"Analytics", orvex::media::kAnalyticsModule},
     {"ImageSetting", orvex::media::kImageSettingModule},
     {"PrivacyMask", orvex::media::kPrivacyMaskModule},
+    {"SeqSnapshotEvent", orvex::media::kSeqSnapshotEventModule},
+    {"CamTamper", orvex::media::kCamTamperModule},
+    {"PreAlarm", orvex::media::kPreAlarmModule},
+    {"MotionDetect", orvex::media::kMotionDetectModule},
 };
 
 TEST(MediaDescriptions, FieldsCoverTheRecordAfterItsHeaderInOrder) {
@@ -74,7 +80,7 @@ TEST(MediaDescriptions, EveryCatalogueRowFillsItsNamesakeField) {
   }
 }
 
-// Every accessor's fields, described here or in MediaModules.cpp.
+// Every accessor's fields, the video encoder's translated ones included.
 TEST(MediaDescriptions, SecretFieldsAreExactlyTheConfigurationsSecretItems) {
   Accessor* accessors[] = {
       &orvex::media::SeqSnapshotEventAccessor(), &orvex::media::VideoSourceAccessor(),
@@ -98,6 +104,28 @@ TEST(MediaDescriptions, SecretFieldsAreExactlyTheConfigurationsSecretItems) {
     }
   }
   EXPECT_EQ(secrets, 3);  // the snapshot channel's mail, FTP and SFTP passwords
+}
+
+// The motion configuration describes as many windows as the window tokens
+// are named for: each window's items from wintoken01 up, and none past them.
+TEST(MediaDescriptions, MotionWindowsAreTheNamedOnes) {
+  const MediaModule& motion = orvex::media::kMotionDetectModule;
+  auto described = [&](int window) {
+    char name[32];
+    snprintf(name, sizeof name, "wintoken%02d", window);
+    for (const orvex::media::MediaItem& item : motion.items)
+      if (item.row.name != nullptr && strcmp(item.row.name, name) == 0) return true;
+    return false;
+  };
+  char token[16];
+  for (int w = 1; w <= orvex::media::kMotionWindows; ++w) {
+    SCOPED_TRACE(w);
+    EXPECT_TRUE(described(w));
+    EXPECT_EQ(MotionDetectionLib_GetDefaultWinTokenName(1, w, token, sizeof token), MOTIONDETECTIONLIB_SUCCESS);
+  }
+  EXPECT_FALSE(described(orvex::media::kMotionWindows + 1));
+  EXPECT_NE(MotionDetectionLib_GetDefaultWinTokenName(1, orvex::media::kMotionWindows + 1, token, sizeof token),
+            MOTIONDETECTIONLIB_SUCCESS);
 }
 
 TEST(MediaDescriptions, PrintMasksSecretFields) {
