@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,19 @@ TEST_F(LockDenial, NoUserCanStallChangesSavesOrBootEnvironmentSaves) {
   for (const Plant& p : Plants()) {
     SCOPED_TRACE(p.what);
     ++round;
-    p.prepare();
-    LockHolder planter([&p](const LockHolder::Ready& ready) { ready(BecomeNobody() && p.plant()); });
-    ASSERT_TRUE(planter.ready());
+    // Root's processes may take a name back between its removal and the
+    // planting (ControlCenter's save of the last round's change makes the
+    // lock folder again): the user then tries again, as an attacker would.
+    std::unique_ptr<LockHolder> planter;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      p.prepare();
+      planter = std::make_unique<LockHolder>([&p](const LockHolder::Ready& ready) { ready(BecomeNobody() && p.plant()); });
+      if (planter->ready()) break;
+      planter->Kill(true);
+      Clear();
+      usleep(300 * 1000);
+    }
+    ASSERT_TRUE(planter->ready());
 
     // A batch holder killed with the lock taken: the next change recovers it.
     LockHolder holder(orvex::test::OpenBatch("network", "mtu", "1280"));
@@ -147,7 +158,7 @@ TEST_F(LockDenial, NoUserCanStallChangesSavesOrBootEnvironmentSaves) {
     ASSERT_EQ(lstat(orvex::kLockFolder, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == 0 && (st.st_mode & 07777) == 0700) << std::oct << st.st_mode;
 
-    planter.Kill(true);
+    planter->Kill(true);
     Clear();
   }
 }
