@@ -65,42 +65,43 @@ const TypeTraits* TraitsOf(int type) {
 
 namespace {
 
+// Each code's text, keyed by the code's name so that the two cannot drift.
 struct ErrorEntry {
   int code;
   const char* text;
 };
 
 constexpr ErrorEntry kErrorTexts[] = {
-    {0, "No Error...."},
-    {-1, "Internal Error...."},
-    {-2, "Invalid Parameter...."},
-    {-10, "Item Not Exist...."},
-    {-11, "ShmFunc Error ValueType Not Exist...."},
-    {-12, "This Item Not Allow Empty...."},
-    {-13, "Item Is Read Only...."},
-    {-14, "Item Is Write Only...."},
-    {-15, "Item Is Can not be Access...."},
-    {-16, "Invalid Length...."},
-    {-17, "Value Out of Range...."},
-    {-18, "Invalid Integer...."},
-    {-19, "Invalid Boolean...."},
-    {-20, "Invalid String Length...."},
-    {-21, "Invalid String...."},
-    {-22, "Invalid IP...."},
-    {-23, "Invalid String Element...."},
-    {-24, "Invalid Integer Element...."},
-    {-25, "Invaid Time Format...."},
-    {-26, "Invalid Port...."},
-    {-27, "User Name Duplicate...."},
-    {-28, "Port Number Duplicate...."},
-    {-29, "Invaid Date Format...."},
-    {-30, "Invalid Hex String...."},
-    {-31, "Invalid Multicast IP...."},
-    {-32, "Dependance Check Error...."},
-    {-33, "Invalid E-Mail Format...."},
-    {-34, "Invalid File Size...."},
-    {-35, "Invalid Host Address...."},
-    {-36, "Invalid Float Value...."},
+    {SHMFUNC_NO_ERROR, "No Error...."},
+    {SHMFUNC_INTERNAL_ERROR, "Internal Error...."},
+    {SHMFUNC_INVALID_PARAMETER, "Invalid Parameter...."},
+    {SHMFUNC_ITEM_NOT_EXIST, "Item Not Exist...."},
+    {SHMFUNC_VALUETYPE_NOT_EXIST, "ShmFunc Error ValueType Not Exist...."},
+    {SHMFUNC_NOT_ALLOW_EMPTY, "This Item Not Allow Empty...."},
+    {SHMFUNC_READ_ONLY, "Item Is Read Only...."},
+    {SHMFUNC_WRITE_ONLY, "Item Is Write Only...."},
+    {SHMFUNC_NO_ACCESS, "Item Is Can not be Access...."},
+    {SHMFUNC_INVALID_LENGTH, "Invalid Length...."},
+    {SHMFUNC_OUT_OF_RANGE, "Value Out of Range...."},
+    {SHMFUNC_INVALID_INTEGER, "Invalid Integer...."},
+    {SHMFUNC_INVALID_BOOLEAN, "Invalid Boolean...."},
+    {SHMFUNC_INVALID_STRING_LENGTH, "Invalid String Length...."},
+    {SHMFUNC_INVALID_STRING, "Invalid String...."},
+    {SHMFUNC_INVALID_IP, "Invalid IP...."},
+    {SHMFUNC_INVALID_STRING_ELEMENT, "Invalid String Element...."},
+    {SHMFUNC_INVALID_INTEGER_ELEMENT, "Invalid Integer Element...."},
+    {SHMFUNC_INVALID_TIME_FORMAT, "Invaid Time Format...."},
+    {SHMFUNC_INVALID_PORT, "Invalid Port...."},
+    {SHMFUNC_USERNAME_DUPLICATE, "User Name Duplicate...."},
+    {SHMFUNC_PORT_DUPLICATE, "Port Number Duplicate...."},
+    {SHMFUNC_INVALID_DATE_FORMAT, "Invaid Date Format...."},
+    {SHMFUNC_INVALID_HEX_STRING, "Invalid Hex String...."},
+    {SHMFUNC_INVALID_MULTICAST_IP, "Invalid Multicast IP...."},
+    {SHMFUNC_DEPENDANCE_CHECK_ERROR, "Dependance Check Error...."},
+    {SHMFUNC_INVALID_EMAIL_FORMAT, "Invalid E-Mail Format...."},
+    {SHMFUNC_INVALID_FILE_SIZE, "Invalid File Size...."},
+    {SHMFUNC_INVALID_HOST_ADDRESS, "Invalid Host Address...."},
+    {SHMFUNC_INVALID_FLOAT, "Invalid Float Value...."},
 };
 
 }  // namespace
