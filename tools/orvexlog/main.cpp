@@ -291,6 +291,13 @@ struct Filter {
   bool hasPattern = false;
   regex_t pattern{};
 
+  Filter() = default;
+  Filter(const Filter&) = delete;
+  Filter& operator=(const Filter&) = delete;
+  ~Filter() {
+    if (hasPattern) regfree(&pattern);
+  }
+
   bool Match(const SysLogRecord& r) const {
     if (!levels.empty() && !levels.count(r.level)) return false;
     if (hasPriority && (r.level < priorityFrom || r.level > priorityTo)) return false;
@@ -516,6 +523,7 @@ int main(int argc, char** argv) {
         break;
       case 'g': {
         if (filter.hasPattern) regfree(&filter.pattern);
+        filter.hasPattern = false;
         bool capital = false;
         for (const char* c = optarg; *c != '\0'; ++c) capital = capital || isupper(static_cast<unsigned char>(*c));
         const int rc = regcomp(&filter.pattern, optarg, REG_EXTENDED | REG_NOSUB | (capital ? 0 : REG_ICASE));
