@@ -100,6 +100,9 @@ std::string JudgeStoredConfig(std::string_view text) {
   // An integrity line that is not the last one: something was appended.
   if (text.starts_with(kIntegrityPrefix) || text.find(std::string("\n") + std::string(kIntegrityPrefix)) != std::string_view::npos)
     return "text after its integrity line";
+  // The integrity line within another line: the line end before it was
+  // damaged (the text's own checksum would be skipped otherwise).
+  if (text.find(kIntegrityPrefix) != std::string_view::npos) return "integrity line joined to the line before it";
   return JudgeContent(text);
 }
 

@@ -64,6 +64,13 @@ TEST(StoredConfigCheck, Verdicts) {
       {"sealed copy with a changed byte", flipped, "integrity line does not match"},
       {"sealed copy with a line lost", Sealed(kGood).erase(0, 6), "integrity line does not match"},
       {"sealed copy with text appended", Sealed(kGood) + "[x]\ny=1\n", "text after its integrity line"},
+      {"sealed copy whose last line end was damaged",
+       [] {
+         std::string s = Sealed(kGood);
+         s[kGood.size() - 1] = '*';
+         return s;
+       }(),
+       "integrity line joined to the line before it"},
       {"integrity line unreadable", kGood + ";orvex-integrity len=x\n", "integrity line unreadable"},
   };
   for (const auto& c : cases) {
