@@ -14,9 +14,9 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileCheck.h"
 #include "config/ConfigSegments.h"
+#include "config/ConfigWatch.h"
 #include "config/IniText.h"
 #include "config/ShmFuncState.h"
-#include "orvex/ConfigWatch.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/inilib.h"
@@ -63,16 +63,37 @@ int ApplyFile(IniListInfo* ini) {
 }
 
 // Copies the pending value of every marked item over its current value.
-void CommitMarkedValues() {
-  orvex::config::ForEachCurrentSection([](const orvex::config::CurrentSection& sec) {
+// Commits the marked values; `sections` receives the header record indexes
+// of the sections that held one.
+void CommitMarkedValues(std::vector<uint32_t>& sections) {
+  const ConfigRecord* first = orvex::config::Segments().records;
+  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
+    bool any = false;
     for (size_t i = 0; i < sec.itemCount; ++i) {
       ConfigRecord& r = sec.firstItem[i];
       if ((r.flags & CONFIG_STATE_CHANGED) == 0) continue;
       memset(r.value, 0, sizeof r.value);
       memcpy(r.value, r.pendingValue, strnlen(r.pendingValue, sizeof r.pendingValue));
+      any = true;
     }
+    if (any) sections.push_back(static_cast<uint32_t>(sec.header - first));
     return true;
   });
+}
+
+// The header record indexes of the sections holding any of `records`.
+std::vector<uint32_t> SectionsHolding(std::vector<const ConfigRecord*> records) {
+  std::vector<uint32_t> sections;
+  if (records.empty()) return sections;
+  std::sort(records.begin(), records.end());
+  const ConfigRecord* first = orvex::config::Segments().records;
+  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
+    const ConfigRecord* end = sec.firstItem + sec.itemCount;
+    const auto at = std::lower_bound(records.begin(), records.end(), static_cast<const ConfigRecord*>(sec.firstItem));
+    if (at != records.end() && *at < end) sections.push_back(static_cast<uint32_t>(sec.header - first));
+    return true;
+  });
+  return sections;
 }
 
 // A stored copy that was read and parsed.
@@ -139,7 +160,9 @@ size_t Refused(const std::vector<ItemOutcome>& items) {
 // default. A camera with a stored configuration does not come up on factory
 // defaults because of one item that no longer passes its check (a file that
 // vanished, a character set narrowed by a site variable list).
-bool ImportBestItemByItem(const std::vector<Candidate>& candidates) {
+// `sections` receives the header record indexes of the sections whose values
+// changed.
+bool ImportBestItemByItem(const std::vector<Candidate>& candidates, std::vector<uint32_t>& sections) {
   const Candidate* best = nullptr;
   std::vector<ItemOutcome> bestItems;
   for (const Candidate& c : candidates) {
@@ -153,6 +176,7 @@ bool ImportBestItemByItem(const std::vector<Candidate>& candidates) {
   const size_t refused = Refused(bestItems);
   ORVEX_LOG_ERR("No Config File Passes Whole: Importing %s Item By Item, %zu Item(s) Refused\n", best->path, refused);
   size_t imported = 0;
+  std::vector<const ConfigRecord*> changed;
   for (const ItemOutcome& o : bestItems) {
     if (o.error != 0) {
       ORVEX_LOG_ERR("Item %s %s Refused (%d): Keeps Its Default\n", o.section.c_str(), o.item.c_str(), o.error);
@@ -161,8 +185,10 @@ bool ImportBestItemByItem(const std::vector<Candidate>& candidates) {
     if (!o.changes) continue;
     memset(o.record->value, 0, sizeof o.record->value);
     memcpy(o.record->value, o.pending.data(), std::min(o.pending.size(), sizeof o.record->value - 1));
+    changed.push_back(o.record);
     ++imported;
   }
+  sections = SectionsHolding(std::move(changed));
   ShmFunc_clearChangeMarks();
   ORVEX_LOG_INFO("Config File %s Imported Item By Item: %zu Value(s) Changed, %zu Item(s) Kept Their Defaults..\n",
                  best->path, imported, refused);
@@ -238,16 +264,18 @@ int ExportSystemConfigFile() {
     ORVEX_LOG_ERR("%s Check Fail..2\n", path);
   }
 
+  std::vector<uint32_t> changedSections;
   if (accepted != nullptr) {
-    CommitMarkedValues();
+    CommitMarkedValues(changedSections);
     ShmFunc_clearChangeMarks();
     ORVEX_LOG_INFO("Config File %s Check Success..\n", accepted);
-  } else if (!ImportBestItemByItem(parsed)) {
+  } else if (!ImportBestItemByItem(parsed, changedSections)) {
     ORVEX_LOG_ERR(" No available config file.\n");
   }
   for (Candidate& c : parsed) inilib_freeIniList(c.ini);
   // Imported values are a change like any other: their sections' serials
-  // advance and their waiters wake.
-  ConfigWatch_MarkChanged(nullptr);
+  // advance and their waiters wake. Only the sections the import wrote are
+  // digested again (the loader has just digested every section).
+  if (!changedSections.empty()) orvex::config::watch::MarkSectionsAt(changedSections);
   return 0;
 }

@@ -430,9 +430,10 @@ TEST_F(ConfigWatchCamera, OrvexcfgWatchRefusesWhatIsNoSection) {
 }  // namespace
 
 // The import at boot: sections whose stored values differ from the defaults
-// advance; the loader's own serials start at 1.
-TEST(ConfigWatchBoot, TheImportAdvancesTheSectionsItChanged) {
-  ASSERT_TRUE(WriteFile("/mnt/orvex_config/sys_configv2.ini", "[network]\nhostname=imported\n"));
+// advance; the loader's own serials start at 1. The same whether the copy
+// passes whole or is imported item by item (an item refused).
+void ExpectImportAdvancesNetworkAlone(const char* stored) {
+  ASSERT_TRUE(WriteFile("/mnt/orvex_config/sys_configv2.ini", stored));
   const auto r = RunProgram({"cfgtestdb", "--import"});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(ShmFunc_openSegments(), 0);
@@ -444,6 +445,14 @@ TEST(ConfigWatchBoot, TheImportAdvancesTheSectionsItChanged) {
   EXPECT_EQ(network, 2u);
   EXPECT_EQ(account, 1u);
   EXPECT_EQ(any, 2u);
+}
+
+TEST(ConfigWatchBoot, TheImportAdvancesTheSectionsItChanged) {
+  ExpectImportAdvancesNetworkAlone("[network]\nhostname=imported\n");
+}
+
+TEST(ConfigWatchBoot, TheImportItemByItemAdvancesTheSectionsItChanged) {
+  ExpectImportAdvancesNetworkAlone("[network]\nhostname=imported\nmtu=notanumber\n");
 }
 
 // A media accessor's cache knows from the serials whether its sections
