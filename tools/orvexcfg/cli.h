@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../ToolJson.h"
+
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
@@ -80,8 +82,8 @@ class Session {
 
 // 'value' for sh: single quotes, each ' written as '\'' (as uci does).
 std::string ShellQuoted(std::string_view value);
-// "value" for JSON: quotes, backslashes and control characters escaped.
-std::string JsonString(std::string_view value);
+// "value" for JSON (shared with the other tools).
+using orvex::tools::JsonString;
 
 // ---- commands -----------------------------------------------------------------
 
@@ -92,3 +94,5 @@ int CmdDescribe(const std::vector<std::string>& args, const Options& o);
 int CmdSave(const std::vector<std::string>& args, const Options& o);
 int CmdExport(const std::vector<std::string>& args, const Options& o);
 int CmdImport(const std::vector<std::string>& args, const Options& o);
+// watch.cpp
+int CmdWatch(const std::vector<std::string>& args, const Options& o);

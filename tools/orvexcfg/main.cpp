@@ -33,7 +33,6 @@
 #include "cli.h"
 #include "media.h"
 #include "store.h"
-#include "watch.h"
 
 namespace {
 
@@ -355,8 +354,6 @@ struct Command {
   CommandFn run;
 };
 
-int RunWatch(const std::vector<std::string>& args, const Options&) { return CmdWatch(args); }
-
 const Command kCommands[] = {
     {"get", "SECTION.ITEM...", "print the items' values, one line each", false, kOptFormat, CmdGet},
     {"set", "SECTION.ITEM=VALUE...",
@@ -383,7 +380,7 @@ const Command kCommands[] = {
      "print section.item=value for each item that\n"
      "changes, as it changes, until interrupted\n"
      "(every section without one)",
-     false, 0, RunWatch},
+     false, 0, CmdWatch},
     {"default", "SECTION[.ITEM]", "put the default value(s) back and apply", true, 0, CmdDefault},
     {"type", "SECTION.ITEM", "the item's value type and limits (JSON)", false, 0, CmdType},
     {"dump", "", "print the configuration segments and the\nvariable list", false, 0, CmdDump},

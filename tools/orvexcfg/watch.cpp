@@ -3,19 +3,17 @@
 // (every section when none is named). It sleeps in ConfigWatch_Wait between
 // changes; close changes may show as one (the last value), none is missed.
 // Secret values show as "***".
-#include "watch.h"
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "cli.h"
+#include "config/ConfigSegments.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ConfigWatch.h"
 #include "orvex/ShmFunc.h"
 
 namespace {
-
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 
 struct Watched {
   std::string section;
@@ -25,35 +23,15 @@ struct Watched {
   bool secret;
 };
 
-std::string Bounded(const char* p, size_t size) { return std::string(p, strnlen(p, size)); }
-
-// The items of `section`, in record order, with their values now.
-bool AddSection(const std::string& section, std::vector<Watched>& out) {
-  const ConfigRecord* header = ShmFunc_getIniElement(section.c_str(), nullptr);
-  if (header == nullptr || (header->flags & CONFIG_FLAG_SECTION) == 0) return false;
-  for (const ConfigRecord* r = header + 1; r->flags != 0 && (r->flags & CONFIG_FLAG_SECTION) == 0; ++r) {
+// The items of the section, in record order, with their values now.
+void AddItems(const orvex::config::CurrentSection& sec, std::vector<Watched>& out) {
+  const std::string section = Bounded(sec.header->name, sizeof sec.header->name);
+  for (size_t i = 0; i < sec.itemCount; ++i) {
+    const ConfigRecord* r = &sec.firstItem[i];
     const std::string item = Bounded(r->name, sizeof r->name);
-    const bool secret = ConfigValueIsSecret(ShmFunc_getDefaultConfig(section.c_str(), item.c_str()), r) != 0;
-    out.push_back({section, item, r, Bounded(r->value, sizeof r->value), secret});
+    out.push_back({section, item, r, Bounded(r->value, sizeof r->value), IsSecret(section.c_str(), item.c_str(), r)});
   }
-  return true;
 }
-
-// Every section along the ring, in segment order.
-std::vector<std::string> AllSections() {
-  std::vector<std::string> names;
-  const ConfigRecord* first = ShmFunc_getConfigShareMemory();
-  if (first == nullptr) return names;
-  const ConfigRecord* h = first;
-  for (;;) {
-    if (h->flags == 0 || (h->flags & CONFIG_FLAG_SECTION) == 0) break;
-    names.push_back(Bounded(h->name, sizeof h->name));
-    if (h->nextSection == 0 || names.size() > 100000) break;
-    h = first + h->nextSection;
-  }
-  return names;
-}
-
 // Prints the items whose values differ from those last shown.
 void ShowChanges(std::vector<Watched>& items) {
   for (Watched& w : items) {
@@ -67,7 +45,7 @@ void ShowChanges(std::vector<Watched>& items) {
 
 }  // namespace
 
-int CmdWatch(const std::vector<std::string>& args) {
+int CmdWatch(const std::vector<std::string>& args, const Options&) {
   for (const std::string& a : args) {
     if (a.empty() || a.find('.') != std::string::npos) {
       fprintf(stderr, "orvexcfg: watch takes section names: %s\n", a.c_str());
@@ -94,15 +72,29 @@ int CmdWatch(const std::vector<std::string>& args) {
   }
   // The values are taken after the serial: a change between the two shows
   // at the first wait.
+  std::vector<orvex::config::CurrentSection> all;
+  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
+    all.push_back(sec);
+    return true;
+  });
   std::vector<Watched> items;
-  const std::vector<std::string> sections = args.empty() ? AllSections() : args;
-  for (const std::string& s : sections) {
-    if (!AddSection(s, items)) {
+  size_t sectionCount = 0;
+  auto add = [&](const orvex::config::CurrentSection& sec) {
+    AddItems(sec, items);
+    ++sectionCount;
+  };
+  if (args.empty()) std::for_each(all.begin(), all.end(), add);
+  for (const std::string& s : args) {
+    const auto sec = std::find_if(all.begin(), all.end(), [&s](const orvex::config::CurrentSection& c) {
+      return Bounded(c.header->name, sizeof c.header->name) == s;
+    });
+    if (sec == all.end()) {
       fprintf(stderr, "orvexcfg: no section %s\n", s.c_str());
       return kExitFailed;
     }
+    add(*sec);
   }
-  fprintf(stderr, "orvexcfg: watching %zu item(s) of %zu section(s)\n", items.size(), sections.size());
+  fprintf(stderr, "orvexcfg: watching %zu item(s) of %zu section(s)\n", items.size(), sectionCount);
   for (;;) {
     const int r = ConfigWatch_Wait(waitFor, &seen, -1);
     if (r == CONFIGWATCH_INTERRUPTED || r == CONFIGWATCH_TIMEOUT) continue;
