@@ -3,6 +3,11 @@
 // discard every change not yet saved, so it refuses unless told to force it.
 //   OrvexLoader [--force]      boot (exit status 1; 255 on failure or refusal)
 //   OrvexLoader --help | --version
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +24,30 @@ constexpr const char* kUsage =
     "  --version  show the version\n"
     "Exit status: 1 after a boot, 255 when the boot failed or was refused, 0 for --help and --version,\n"
     "2 for an unknown argument.\n";
+
+// The builder's lists and indexes grow the heap to about 1 MiB, a page at a
+// time: a page fault each, the costliest part of building them. The heap is
+// grown once to that size, its pages mapped in one call, and kept (no trim)
+// for the loader's short life. Where the C library or the kernel lacks the
+// means, the heap grows as it would anyway.
+void PrepareHeap() {
+#if defined(M_TOP_PAD) && defined(M_TRIM_THRESHOLD) && defined(MADV_POPULATE_WRITE)
+  constexpr size_t kHeap = 1u << 20;
+  mallopt(M_TRIM_THRESHOLD, 2 * kHeap);
+  mallopt(M_TOP_PAD, kHeap);
+  // Below the mmap threshold: taken from the heap, which grows by it and the pad.
+  void* probe = malloc(64 * 1024);
+  if (probe == nullptr) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + page - 1) & ~(page - 1);
+  const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+  // Only when the block came from the heap's end (not so under a sanitizer's
+  // allocator, for one).
+  if (top > from && top - from <= 2 * kHeap)
+    madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
+  free(probe);
+#endif
+}
 
 }  // namespace
 
@@ -50,5 +79,6 @@ int main(int argc, char** argv) {
       return 255;
     }
   }
+  PrepareHeap();
   return OrvexLoader_Main();
 }

@@ -2,6 +2,7 @@
 #include "orvex/BootEnv.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -52,7 +53,8 @@ struct Context {
   uint32_t baudrate = 0;
   uint32_t ipaddr = 0;
   uint8_t mac[6] = {};
-  uint8_t* image = nullptr;  // kImageSize bytes
+  uint8_t* image = nullptr;  // kImageSize bytes (NewImage)
+  bool untouched = false;    // image still all zero, as NewImage made it
   Validity validity = Validity::kUnchecked;
   int current = 1;  // 1: first partition, 2: second
 };
@@ -129,28 +131,83 @@ void ParseDerived() {
   g_ctx.ipaddr = ParseIp(Lookup("ipaddr"));
 }
 
-// Reads one partition into `image` and checks it. `report` writes the
-// reasons a copy is unusable (a load does; the re-read under a save's lock
-// does not).
-bool ReadCopy(const char* path, uint8_t* image, bool report = true) {
+// Image buffers are mapped zero pages: a page that is never written costs
+// neither memory nor a page fault, and most of a copy is its zero tail (an
+// environment of a few KiB in a 128 KiB image). Null when out of memory.
+uint8_t* NewImage() {
+  void* p = mmap(nullptr, kImageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
+}
+
+void FreeImage(uint8_t* image) {
+  if (image != nullptr) munmap(image, kImageSize);
+}
+
+struct ImageFree {
+  void operator()(uint8_t* image) const { FreeImage(image); }
+};
+using Image = std::unique_ptr<uint8_t[], ImageFree>;
+
+// Bytes of `p[0, n)` up to and including the last one that is not zero.
+size_t UsedLength(const uint8_t* p, size_t n) {
+  while (n >= sizeof(uint64_t)) {
+    uint64_t word;
+    memcpy(&word, p + n - sizeof word, sizeof word);
+    if (word != 0) break;
+    n -= sizeof word;
+  }
+  while (n > 0 && p[n - 1] == 0) --n;
+  return n;
+}
+
+// The data area's CRC when the image's bytes from `end` on are all zero: the
+// CRC register is carried over the zero tail arithmetically.
+uint32_t CrcUpTo(const uint8_t* image, size_t end) {
+  const size_t used = end > kDataOffset ? end - kDataOffset : 0;
+  const uLong head = crc32(0L, image + kDataOffset, static_cast<uInt>(used));
+  const size_t zeros = kDataSize - used;
+  if (zeros == 0) return static_cast<uint32_t>(head);
+  const uLong reg = crc32_combine(~head & 0xFFFFFFFFul, 0, static_cast<z_off_t>(zeros));
+  return static_cast<uint32_t>(~reg & 0xFFFFFFFFul);
+}
+
+// Reads one partition into `image`, which must be all zero (NewImage), and
+// checks it; `end` receives the image's length up to its last byte that is
+// not zero. The copy is read in blocks and only the blocks that hold anything
+// are copied in, so the image's pages over the zero tail are never written.
+// `report` writes the reasons a copy is unusable (a load does; the re-read
+// under a save's lock does not).
+bool ReadCopy(const char* path, uint8_t* image, size_t& end, bool report = true) {
+  end = 0;
   const int fd = orvex::port::FlashOpen(path, O_RDONLY);
   if (fd < 0) {
     if (report) Say("Fail to open %s\n", path);
     return false;
   }
-  const ssize_t got = orvex::port::FlashRead(fd, image, kImageSize, 0);
+  constexpr size_t kBlock = 16 * 1024;
+  static_assert(kImageSize % kBlock == 0);
+  uint8_t block[kBlock];
+  bool whole = true;
+  for (size_t at = 0; at < kImageSize && whole; at += kBlock) {
+    whole = orvex::port::FlashRead(fd, block, kBlock, static_cast<off_t>(at)) == static_cast<ssize_t>(kBlock);
+    const size_t used = whole ? UsedLength(block, kBlock) : 0;
+    if (used == 0) continue;
+    memcpy(image + at, block, used);
+    end = at + used;
+  }
   orvex::port::FlashClose(fd);
-  if (got != static_cast<ssize_t>(kImageSize)) {
+  if (!whole) {
     if (report) Say("Read data fail");
     return false;
   }
-  return DataCrc(image) == StoredCrc(image);
+  return CrcUpTo(image, end) == StoredCrc(image);
 }
 
 // Both copies as read from flash, and the one that is current by the rules
 // of ChooseCopy (0: neither is valid).
 struct Copies {
-  std::unique_ptr<uint8_t[]> image[2];
+  Image image[2];
+  size_t end[2] = {0, 0};  // see ReadCopy
   bool valid[2] = {false, false};
   int chosen = 0;
   const uint8_t* Chosen() const { return chosen == 0 ? nullptr : image[chosen - 1].get(); }
@@ -158,10 +215,10 @@ struct Copies {
 
 // False when the buffers cannot be allocated.
 bool ReadBoth(Copies& c, bool report) {
-  for (auto& img : c.image) img.reset(new (std::nothrow) uint8_t[kImageSize]);
+  for (auto& img : c.image) img.reset(NewImage());
   if (!c.image[0] || !c.image[1]) return false;
   for (int i = 0; i < 2; ++i) {
-    c.valid[i] = ReadCopy(PartitionPath(i + 1), c.image[i].get(), report);
+    c.valid[i] = ReadCopy(PartitionPath(i + 1), c.image[i].get(), c.end[i], report);
     if (!c.valid[i] && report) Say("No Valid Environment Area Found.(%s)\n", PartitionPath(i + 1));
   }
   c.chosen = ChooseCopy(c.valid[0], c.image[0][kFlagsOffset], c.valid[1], c.image[1][kFlagsOffset]);
@@ -181,6 +238,7 @@ void TerminateList() {
 }
 
 void InstallDefaults() {
+  g_ctx.untouched = false;
   memset(Data(), 0, kDataSize);
   memcpy(Data(), default_environment, sizeof default_environment);
   StoreCrc(g_ctx.image);
@@ -193,7 +251,9 @@ void InstallDefaults() {
 void InstallChosen(const Copies& c) {
   const uint8_t* chosen = c.Chosen();
   g_ctx.current = c.chosen;
-  memcpy(g_ctx.image, chosen, kImageSize);
+  // Into a fresh image only the copy's bytes before its zero tail.
+  memcpy(g_ctx.image, chosen, g_ctx.untouched ? c.end[c.chosen - 1] : kImageSize);
+  g_ctx.untouched = false;
   g_base = Base{c.chosen, chosen[kFlagsOffset], StoredCrc(chosen)};
   g_changes.clear();
   TerminateList();
@@ -257,8 +317,9 @@ int Load() {
 // First use: allocate and load. -1 when this call had to fall back.
 int EnsureStore() {
   if (g_allocated) return 0;
-  g_ctx.image = static_cast<uint8_t*>(calloc(1, kImageSize));
+  g_ctx.image = NewImage();
   if (g_ctx.image == nullptr) return -1;
+  g_ctx.untouched = true;
   g_allocated = true;
   g_ctx.current = 1;
   g_ctx.validity = Validity::kUnchecked;
@@ -505,18 +566,7 @@ bool SlotName(const char* base, const char* indexed, int index, char* out, size_
 // polynomial, which is what crc32_combine(reg, 0, n) computes, in a few
 // hundred steps instead of a pass over 128 KiB at every load.
 uint32_t DataCrc(const uint8_t* image) {
-  static const uint8_t kZeros[4096] = {};
-  const uint8_t* data = image + kDataOffset;
-  size_t used = kDataSize;
-  while (used >= sizeof kZeros && memcmp(data + used - sizeof kZeros, kZeros, sizeof kZeros) == 0) {
-    used -= sizeof kZeros;
-  }
-  while (used > 0 && data[used - 1] == 0) --used;
-  const uLong head = crc32(0L, data, static_cast<uInt>(used));
-  const size_t zeros = kDataSize - used;
-  if (zeros == 0) return static_cast<uint32_t>(head);
-  const uLong reg = crc32_combine(~head & 0xFFFFFFFFul, 0, static_cast<z_off_t>(zeros));
-  return static_cast<uint32_t>(~reg & 0xFFFFFFFFul);
+  return CrcUpTo(image, kDataOffset + UsedLength(image + kDataOffset, kDataSize));
 }
 
 uint32_t StoredCrc(const uint8_t* image) {
@@ -604,7 +654,7 @@ uint32_t ParseIp(const char* text) {
 void UsePartitions(const char* first, const char* second) {
   g_partition[0] = first ? first : kFirstPartition;
   g_partition[1] = second ? second : kSecondPartition;
-  free(g_ctx.image);
+  FreeImage(g_ctx.image);
   g_ctx = Context{};
   g_base = Base{};
   g_changes.clear();
@@ -628,8 +678,9 @@ int LoadReadOnly() {
     }
   }
   if (c.chosen == 0) return -1;
-  g_ctx.image = static_cast<uint8_t*>(calloc(1, kImageSize));
+  g_ctx.image = NewImage();
   if (g_ctx.image == nullptr) return -1;
+  g_ctx.untouched = true;
   g_allocated = true;
   InstallChosen(c);
   return 0;

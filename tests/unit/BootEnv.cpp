@@ -843,3 +843,36 @@ TEST_F(BootEnvTest, ReadOnlyLoadWaitsForSavesInProgress) {
   ASSERT_EQ(waitpid(reader, &st, 0), reader);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
 }
+
+// A copy is read in blocks and only the blocks holding anything are copied
+// into the store's image. Entries that straddle block boundaries, zero
+// blocks between them and bytes after the list's end (left by a boot loader)
+// must all come through: the copy checks as valid, every entry reads back,
+// and a save writes the image as loaded, those bytes included, to the other
+// copy; so does a save after a reload (fw_idx re-reads flash into the image
+// already in use).
+TEST_F(BootEnvTest, CopyReadInBlocksKeepsEveryByteAcrossZeroBlocks) {
+  constexpr size_t kBlock = 16 * 1024;
+  const std::string first = "first=" + std::string(kBlock - be::kDataOffset - 6 - 3, 'f');  // ends across block 1
+  Image img = MakeImage({first, "across=xy", "fw_idx=2"}, 5);
+  img[3 * kBlock + 17] = 0x41;     // a stray byte after the list, a zero block before it
+  img[be::kImageSize - 1] = 0x7E;  // and one in the very last byte
+  const uint32_t crc = RefCrc32(img.data() + be::kDataOffset, be::kDataSize);
+  for (int i = 0; i < 4; ++i) img[i] = static_cast<uint8_t>(crc >> (8 * i));
+  WriteFile(mtd2_, img);
+  Restart();
+  EXPECT_EQ(Get("first"), first.substr(6));
+  EXPECT_EQ(Get("across"), "xy");
+
+  ASSERT_EQ(BootEnv_Save(), 0);
+  Image expected = img;
+  expected[be::kFlagsOffset] = 6;
+  EXPECT_EQ(ReadFile(mtd3_), expected);
+
+  int index = 0;
+  ASSERT_EQ(BootEnv_GetFwIndex(&index), 0);
+  EXPECT_EQ(index, 2);
+  ASSERT_EQ(BootEnv_Save(), 0);
+  expected[be::kFlagsOffset] = 7;
+  EXPECT_EQ(ReadFile(mtd2_), expected);
+}
