@@ -23,14 +23,37 @@
 
 namespace {
 
-// Calls fn(section, item, record, value) for every importable item the file
-// holds (not status, not fixed), in the catalogue's order; fn returns false
-// to stop. False when the segments are not attached.
+// Whether a terminated name field holds `name`.
+bool FieldIs(const char* field, size_t size, const char* name) {
+  return strnlen(field, size) < size && strcmp(field, name) == 0;
+}
+
+// An importable item of the file, as the walk below finds it.
+struct StoredItem {
+  const char* section;
+  const char* item;
+  ConfigRecord& header;
+  ConfigRecord& record;
+  const ConfigItemDef* def;  // null when the walk could not pair it (looked up by name then)
+  const char* value;
+};
+
+// Calls fn(const StoredItem&) for every importable item the file holds (not
+// status, not fixed), in the catalogue's order; fn returns false to stop.
+// False when the segments are not attached. The builder lays out both
+// segments from the same sections in the same order, so the default
+// segment's sections are walked alongside: an item's definition is the one
+// at its place when the names agree there, and is otherwise left to the
+// name lookup of the set.
 template <typename Fn>
 bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
+  orvex::config::DefaultSection defaults;
+  bool pairing = orvex::config::FirstDefaultSection(defaults);
   return orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
     char section[sizeof sec.header->name + 1] = {};
     memcpy(section, sec.header->name, sizeof sec.header->name);
+    const bool paired = pairing && defaults.count == sec.itemCount + 1 &&
+                        FieldIs(defaults.defs[0].name, sizeof defaults.defs[0].name, section);
     SectionList* const fileSection = inilib_getSection(ini, section);  // once, not once per item
     for (size_t i = 0; fileSection != nullptr && i < sec.itemCount; ++i) {
       ConfigRecord& r = sec.firstItem[i];
@@ -39,22 +62,34 @@ bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
       memcpy(item, r.name, sizeof r.name);
       const ItemList* found = inilib_getItem(fileSection, item);
       if (found == nullptr || found->value == nullptr) continue;
-      if (!fn(section, item, r, found->value)) return false;
+      const ConfigItemDef* def = nullptr;
+      if (paired && FieldIs(defaults.defs[i + 1].name, sizeof defaults.defs[i + 1].name, item))
+        def = &defaults.defs[i + 1];
+      if (!fn(StoredItem{section, item, *sec.header, r, def, found->value})) return false;
     }
+    const uint32_t next = defaults.entry != nullptr ? defaults.entry->nextSectionOffset : 0;
+    pairing = pairing && next != 0 && orvex::config::DefaultSectionAt(next, defaults);
     return true;
   });
+}
+
+// Sets one stored item through the change path of the access interface.
+int SetStoredItem(const StoredItem& s) {
+  if (s.def != nullptr)
+    return orvex::shmfunc::SetFoundConfigValue(s.section, s.item, *s.def, s.header, s.record, s.value,
+                                               SHMFUNC_MODE_PRIVILEGED);
+  return ShmFunc_setConfigValue(s.section, s.item, s.value, SHMFUNC_MODE_PRIVILEGED);
 }
 
 // Sets every importable item the file holds. 0, or the first negative result.
 int ApplyFile(IniListInfo* ini) {
   int result = 0;
-  const bool walked = ForEachStoredItem(ini, [&](const char* section, const char* item, ConfigRecord& r,
-                                                 const char* value) {
-    result = ShmFunc_setConfigValue(section, item, value, SHMFUNC_MODE_PRIVILEGED);
+  const bool walked = ForEachStoredItem(ini, [&](const StoredItem& s) {
+    result = SetStoredItem(s);
     if (result < 0) {
-      const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
-      ORVEX_LOG_ERR("Error....  %d  %s %s %s\n", result, section, item,
-                    orvex::shmfunc::LoggableValue(value, def, &r));
+      const ConfigItemDef* def = ShmFunc_getDefaultConfig(s.section, s.item);
+      ORVEX_LOG_ERR("Error....  %d  %s %s %s\n", result, s.section, s.item,
+                    orvex::shmfunc::LoggableValue(s.value, def, &s.record));
       return false;
     }
     return true;
@@ -134,14 +169,15 @@ struct ItemOutcome {
 // but going on after a refusal). Nothing is committed and no mark is left.
 std::vector<ItemOutcome> CheckEachItem(IniListInfo* ini) {
   std::vector<ItemOutcome> out;
-  ForEachStoredItem(ini, [&](const char* section, const char* item, ConfigRecord& r, const char* value) {
+  ForEachStoredItem(ini, [&](const StoredItem& s) {
     ShmFunc_resetPendingError();
-    int rc = ShmFunc_setConfigValue(section, item, value, SHMFUNC_MODE_PRIVILEGED);
+    int rc = SetStoredItem(s);
     // A refusal clears every mark: note this item's outcome at once.
+    ConfigRecord& r = s.record;
     const bool changes = rc >= 0 && (r.flags & CONFIG_STATE_CHANGED) != 0;
     std::string pending = changes ? std::string(r.pendingValue, strnlen(r.pendingValue, sizeof r.pendingValue)) : "";
     if (rc >= 0) rc = ShmFunc_checkPendingError();
-    out.push_back({&r, section, item, rc < 0 ? rc : 0, std::move(pending), changes});
+    out.push_back({&r, s.section, s.item, rc < 0 ? rc : 0, std::move(pending), changes});
     return true;
   });
   ShmFunc_resetPendingError();

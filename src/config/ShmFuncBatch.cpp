@@ -564,7 +564,19 @@ extern "C" int ShmFunc_resetConfigLock(void) {
   return orvex::GiveLock(LockId(), 0);
 }
 
-extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, const char* value, int mode) {
+namespace {
+
+// An item a caller has already found: its definition, its section's header
+// record and its own record.
+struct FoundItem {
+  const ConfigItemDef* def;
+  ConfigRecord* header;
+  ConfigRecord* record;
+};
+
+// ShmFunc_setConfigValue, with the item looked up by name unless `found`
+// already names it.
+int SetConfigValue(const char* section, const char* item, const char* value, int mode, const FoundItem* found) {
   auto& st = Module();
   if (st.pendingError != 0) return st.pendingError;
   if (section == nullptr || item == nullptr || value == nullptr) {
@@ -588,9 +600,16 @@ extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, con
   memcpy(copy, value, kept);
   copy[kept] = '\0';
 
-  const ConfigItemDef* def = ShmFunc_getDefaultConfig(section, item);
-  ConfigRecord* header = nullptr;
-  ConfigRecord* record = def != nullptr ? orvex::config::FindConfigRecord(section, item, &header) : nullptr;
+  FoundItem at{};
+  if (found != nullptr) {
+    at = *found;
+  } else {
+    at.def = ShmFunc_getDefaultConfig(section, item);
+    at.record = at.def != nullptr ? orvex::config::FindConfigRecord(section, item, &at.header) : nullptr;
+  }
+  const ConfigItemDef* def = at.def;
+  ConfigRecord* header = at.header;
+  ConfigRecord* record = at.record;
   if (record == nullptr || header == nullptr || record == header)
     return RefuseBatch(tooLong ? SHMFUNC_INVALID_LENGTH : SHMFUNC_ITEM_NOT_EXIST);
 
@@ -616,6 +635,18 @@ extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, con
   __atomic_thread_fence(__ATOMIC_RELEASE);
   MarkChange(*header, *record, sec, changed, mode);
   return 0;
+}
+
+}  // namespace
+
+extern "C" int ShmFunc_setConfigValue(const char* section, const char* item, const char* value, int mode) {
+  return SetConfigValue(section, item, value, mode, nullptr);
+}
+
+int orvex::shmfunc::SetFoundConfigValue(const char* section, const char* item, const ConfigItemDef& def,
+                                        ConfigRecord& header, ConfigRecord& record, const char* value, int mode) {
+  const FoundItem found{&def, &header, &record};
+  return SetConfigValue(section, item, value, mode, &found);
 }
 
 extern "C" int ShmFunc_setConfigValueInt(const char* section, const char* item, int number, int mode) {

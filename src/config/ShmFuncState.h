@@ -91,6 +91,13 @@ int ForgetRequestInFlight(TaskRecord* owner);
 // Milliseconds since the request in flight was sent.
 long long RequestAgeMs();
 
+// ShmFunc_setConfigValue for an item the caller has found itself (`def` in
+// the default segment, `record` in the section headed by `header` of the
+// current segment): the same checks and marks, without the name lookups. For
+// walkers of the whole database, the boot import.
+int SetFoundConfigValue(const char* section, const char* item, const ConfigItemDef& def, ConfigRecord& header,
+                        ConfigRecord& record, const char* value, int mode);
+
 // Variables seen by the value checks: the published variable list.
 const orvex::config::VariableSource& ListVariables();
 

@@ -177,6 +177,31 @@ TEST_F(ConfigImport, FileRepeatingADefaultOutsideItsLimitsIsAccepted) {
   ExpectNoMarks();
 }
 
+// The import pairs each record with the definition at the same place of the
+// default segment, where the builder puts it; a definition found elsewhere
+// (here two swapped in their section) is looked up by name: every value is
+// still checked against its own item's definition.
+TEST_F(ConfigImport, DefinitionsOutOfPlaceAreFoundByName) {
+  const auto* header = reinterpret_cast<const DefaultConfigHeader*>(cfg_.defaults);
+  const auto* net = reinterpret_cast<const DefaultConfigSection*>(cfg_.defaults + header->ConfigStartPos);
+  auto* defs = reinterpret_cast<ConfigItemDef*>(cfg_.defaults + net->firstRecordOffset);
+  ASSERT_STREQ(defs[1].name, "port");
+  ASSERT_STREQ(defs[2].name, "name");
+  std::swap(defs[1], defs[2]);
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nport=1234\nname=abc\n[user]\nlevel=7\n"));
+  const auto r = Import();
+  EXPECT_NE(r.err.find("Config File " CONFIG_MAIN_FILE " Check Success..\n"), std::string::npos) << r.err;
+  EXPECT_EQ(Value(1), "1234");
+  EXPECT_EQ(Value(2), "abc");
+  EXPECT_EQ(Value(8), "7");
+  // A port refused by its own check still rejects the file.
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nport=70000\nname=abc\n"));
+  const auto refused = Import();
+  EXPECT_NE(refused.err.find(CONFIG_MAIN_FILE " Check Fail..1\n"), std::string::npos) << refused.err;
+  EXPECT_EQ(Value(1), "1234");
+  ExpectNoMarks();
+}
+
 // Without the segments nothing can be imported, and nothing is reported as
 // imported.
 TEST(ConfigImportWithoutSegments, ReportsTheFailure) {
