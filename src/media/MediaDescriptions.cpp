@@ -668,7 +668,7 @@ static_assert(video_encoder::kFields.size() - 2 + 1 == VIDEOENCODERLIB_ELEMENT_C
 // clang-format off
 constexpr MediaModule kProfilesModule{
     {NamingModule::Profiles, sizeof(ProfileRecord), profiles::kFields, PROFILELIB_CONFIG_ACCESS_FAILED, false, nullptr},
-    profiles::kItems, 8,
+    profiles::kItems, kProfileSections,
     ProfileLib_GetDefaultSectionNameById, ProfileLib_GetDefaultTokenNameById, ProfileLib_GetDefaultNameById};
 constexpr MediaModule kVideoSourceModule{
     {NamingModule::VideoSource, sizeof(VideoSourceRecord), video_source::kFields, VIDEOSOURCELIB_INVALID, false, nullptr},
@@ -717,7 +717,7 @@ constexpr MediaModule kSeqSnapshotEventModule{
     SeqSnapshotLib_GetDefaultSectionNameById, nullptr, SeqSnapshotLib_GetDefaultNameById};
 constexpr MediaModule kCamTamperModule{
     {NamingModule::CamTamper, sizeof(CamTamperRecord), cam_tamper::kFields, CAMERATAMPERLIB_INVALID, false, nullptr},
-    cam_tamper::kItems, 1,
+    cam_tamper::kItems, kCamTamperSections,
     CameraTamperLib_GetDefaultSectionNameById, nullptr, nullptr};
 constexpr MediaModule kPreAlarmModule{
     {NamingModule::PreAlarm, sizeof(PreAlarmRecord), pre_alarm::kFields, PREALARMLIB_INVALID, false, nullptr},

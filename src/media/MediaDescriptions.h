@@ -36,6 +36,10 @@ struct MediaModule {
   NameOperation displayName;  // null: the module has no default display names
 };
 
+// Section counts that other code also sizes arrays or loops by.
+inline constexpr int kProfileSections = 8;
+inline constexpr int kCamTamperSections = 1;
+
 // The media modules of the catalogue's media areas.
 extern const MediaModule kProfilesModule;
 extern const MediaModule kVideoSourceModule;

@@ -31,7 +31,6 @@ using namespace orvex::media;
 
 namespace {
 
-constexpr int kProfileCount = 8;
 constexpr int kPreAlarmStopWaits = 5;
 
 // The first id of `accessor` whose text field `item` equals `value`, or -1.
@@ -51,7 +50,7 @@ int ProfileByItem(const char* module, const char* function, const char* item, co
     return PROFILELIB_INVALID;
   }
   if (!InterfaceBound(module, function)) return PROFILELIB_CONFIG_ACCESS_FAILED;
-  for (int p = 1; p <= kProfileCount; ++p) {
+  for (int p = 1; p <= kProfileSections; ++p) {
     char section[32];
     ProfileLib_GetDefaultSectionNameById(p, section, sizeof section);
     const char* value = ShmFuncLib::ShmFunc_getConfigValue(section, item, 0, nullptr);
@@ -87,8 +86,7 @@ int CopyIntList(const VariableInfo& v, int* count, int** list) {
 // ---- camera tamper status ---------------------------------------------------
 
 #define CAMTAMPER_MODULE "CamTamperLib"
-constexpr int kTamperChannels = 1;
-CamTamperConfigPtr gTamperConfigPtr[kTamperChannels];
+CamTamperConfigPtr gTamperConfigPtr[kCamTamperSections];
 
 struct TamperItem {
   const char* item;
@@ -109,7 +107,7 @@ constexpr TamperItem kTamperItems[] = {
 // The pointers of every channel; fetched until all are found.
 void FetchTamperPointers() {
   if (ShmFuncLib::ShmFunc_getConfigValue == nullptr) return;
-  for (int c = 0; c < kTamperChannels; ++c) {
+  for (int c = 0; c < kCamTamperSections; ++c) {
     char section[32];
     CameraTamperLib_GetDefaultSectionNameById(c + 1, section, sizeof section);
     for (const TamperItem& t : kTamperItems) {
@@ -120,7 +118,7 @@ void FetchTamperPointers() {
 }
 
 bool TamperChannelOk(const char* function, int channel) {
-  if (channel >= 1 && channel <= kTamperChannels) return true;
+  if (channel >= 1 && channel <= kCamTamperSections) return true;
   orvex::LogWrite(stderr, "[%s|%s|%d|Error]Error: channelId>CHANNEL_COUNT\n", CAMTAMPER_MODULE, function, __LINE__);
   return false;
 }
@@ -176,7 +174,7 @@ VideoSourceCfgRecord* ProfileLib_GetVideoSourceCfgbyVideoEncoderID(int encoderId
   if (!encoders.Update(__func__, lockHeld) || !profiles.Update(__func__, lockHeld)) return nullptr;
   const auto* encoder = static_cast<const VideoEncoderRecord*>(encoders.Cached(encoderId));
   VideoSourceCfgRecord* found = nullptr;
-  for (int p = 1; p <= kProfileCount; ++p) {
+  for (int p = 1; p <= kProfileSections; ++p) {
     const auto* profile = static_cast<const ProfileRecord*>(profiles.Cached(p));
     if (encoder->token[0] == '\0' || strcmp(profile->videoencoder, encoder->token) != 0) continue;
     orvex::LogWrite(stderr, "[%s|%s|%d]ProfileConfig %d VideoSourceConfig=%s\n", "ProfilesLib", __func__, __LINE__,
@@ -199,7 +197,7 @@ int ProfileLib_GetAudioSourceIdbyAudioEncoderId(int encoderId) {
   if (encoders.CheckId(__func__, encoderId) != AUDIOENCODERLIB_SUCCESS) return -1;
   if (!encoders.Update(__func__, false) || !profiles.Update(__func__, false)) return -1;
   const auto* encoder = static_cast<const AudioEncoderRecord*>(encoders.Cached(encoderId));
-  for (int p = 1; p <= kProfileCount; ++p) {
+  for (int p = 1; p <= kProfileSections; ++p) {
     const auto* profile = static_cast<const ProfileRecord*>(profiles.Cached(p));
     if (encoder->token[0] != '\0' && strcmp(profile->audioencoder, encoder->token) == 0)
       return AudioSourceCfgLib_GetAudioSourceIdByTokenName(profile->audiosourceconfig);
@@ -306,7 +304,7 @@ int CameraTamperLib_GetTamperConfiguration(int channel, int* sensitivity, int* d
 
 int CameraTamperLib_GetConfigAll(CamTamperRecord* out) {
   if (out == nullptr) return CAMERATAMPERLIB_INVALID;
-  for (int c = 1; c <= kTamperChannels; ++c) {
+  for (int c = 1; c <= kCamTamperSections; ++c) {
     const int ret = CameraTamperLib_GetConfigByIndex(c, &out[c - 1]);
     if (ret != CAMERATAMPERLIB_SUCCESS) return ret;
   }

@@ -186,11 +186,12 @@ bool ReadCopy(const char* path, uint8_t* image, size_t& end, bool report = true)
   }
   constexpr size_t kBlock = 16 * 1024;
   static_assert(kImageSize % kBlock == 0);
+  static const uint8_t kZeros[kBlock] = {};
   uint8_t block[kBlock];
   bool whole = true;
   for (size_t at = 0; at < kImageSize && whole; at += kBlock) {
     whole = orvex::port::FlashRead(fd, block, kBlock, static_cast<off_t>(at)) == static_cast<ssize_t>(kBlock);
-    const size_t used = whole ? UsedLength(block, kBlock) : 0;
+    const size_t used = whole && memcmp(block, kZeros, kBlock) != 0 ? UsedLength(block, kBlock) : 0;
     if (used == 0) continue;
     memcpy(image + at, block, used);
     end = at + used;
