@@ -259,13 +259,51 @@ bool CheckBackupFirst() {
   return strncmp(text, CONFIG_MAIN_FILE, kMainLength) != 0;
 }
 
-int ExportSystemConfigFile() {
-  // Without the segments no value can be set: nothing may be reported as
-  // imported.
+namespace {
+
+int Import();
+
+// Makes the lookups use `view` until the end of the scope, then the
+// segments they used before.
+class SegmentView {
+ public:
+  explicit SegmentView(const orvex::config::AttachedSegments& view) : before_(orvex::config::Segments()) {
+    orvex::config::AdoptSegments(view.defaultBase, view.defaultSize, view.records, view.recordCapacity);
+  }
+  ~SegmentView() {
+    orvex::config::AdoptSegments(before_.defaultBase, before_.defaultSize, before_.records, before_.recordCapacity);
+  }
+  SegmentView(const SegmentView&) = delete;
+  SegmentView& operator=(const SegmentView&) = delete;
+
+ private:
+  const orvex::config::AttachedSegments before_;
+};
+
+// Without the segments no value can be set: nothing may be reported as
+// imported.
+bool OpenSegments() {
   if (ShmFunc_openSegments() != 0 || ShmFunc_getConfigShareMemory() == nullptr) {
     ORVEX_LOG_ERR("Config Segments Not Available....Config File Not Imported\n");
-    return -1;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int ExportSystemConfigFile() { return OpenSegments() ? Import() : -1; }
+
+int ExportSystemConfigFile(const orvex::config::AttachedSegments& view) {
+  if (!OpenSegments()) return -1;
+  if (view.records == nullptr || view.defaultBase == nullptr) return Import();
+  const SegmentView using_view(view);
+  return Import();
+}
+
+namespace {
+
+int Import() {
   const char* order[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
   if (CheckBackupFirst()) {
     order[0] = CONFIG_BACKUP_FILE;
@@ -315,3 +353,5 @@ int ExportSystemConfigFile() {
   if (!changedSections.empty()) orvex::config::watch::MarkSectionsAt(changedSections);
   return 0;
 }
+
+}  // namespace

@@ -15,6 +15,16 @@
 // segment), and -1 when the segments cannot be attached at all.
 int ExportSystemConfigFile();
 
+namespace orvex::config {
+struct AttachedSegments;
+}
+// The same import, working on the two segments through `view`, a mapping of
+// them this process already has (the builder's own) rather than through the
+// second mapping the access interface attaches: every page of a new mapping
+// costs a page fault on its first touch, and the import touches them all.
+// The interface's own mapping is in use again when it returns.
+int ExportSystemConfigFile(const orvex::config::AttachedSegments& view);
+
 // True when the marker names another file than the main one, so the backup
 // is tried first.
 bool CheckBackupFirst();

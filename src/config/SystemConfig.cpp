@@ -267,6 +267,12 @@ int SystemConfig::Initial() {
   return 0;
 }
 
+orvex::config::AttachedSegments SystemConfig::LaidOut() const {
+  if (m_defaultAddress == nullptr || m_currentAddress == nullptr) return {};
+  return {static_cast<uint8_t*>(m_defaultAddress), DefaultSegmentSize(), static_cast<ConfigRecord*>(m_currentAddress),
+          CurrentSegmentSize() / sizeof(ConfigRecord)};
+}
+
 // Obtains a segment of `size` bytes for `resource`. A segment left by an
 // earlier run keeps the size it was created with; it is used only when the
 // layout fits in it.

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "config/CatalogueStep.h"
+#include "config/ConfigSegments.h"
 #include "orvex/CList.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ResourceManagerLib.h"
@@ -60,6 +61,9 @@ class SystemConfig {
   // Addresses of the built segments in this process (null before Initial).
   const void* DefaultSegment() const { return m_defaultAddress; }
   const void* CurrentSegment() const { return m_currentAddress; }
+  // The built segments as laid out, through this builder's own mapping
+  // (nothing before Initial).
+  orvex::config::AttachedSegments LaidOut() const;
 
  private:
   struct SectionGroup {

@@ -54,7 +54,9 @@ void BuildConfiguration(const orvex::loader::Catalogue* catalogue) {
     delete config;
     return;
   }
-  ExportSystemConfigFile();
+  // The import works through the builder's mapping, whose pages this
+  // process has already touched.
+  ExportSystemConfigFile(config->LaidOut());
   delete config;
 }
 

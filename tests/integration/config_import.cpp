@@ -13,6 +13,7 @@
 
 #include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
+#include "config/ConfigSegments.h"
 #include "orvex/ShmFunc.h"
 #include "support/ConfigRegistry.h"
 #include "support/Process.h"
@@ -199,6 +200,24 @@ TEST_F(ConfigImport, DefinitionsOutOfPlaceAreFoundByName) {
   const auto refused = Import();
   EXPECT_NE(refused.err.find(CONFIG_MAIN_FILE " Check Fail..1\n"), std::string::npos) << refused.err;
   EXPECT_EQ(Value(1), "1234");
+  ExpectNoMarks();
+}
+
+// The loader's import works through the builder's own mapping of the
+// segments: the values land in the segments all the same, and afterwards the
+// access interface uses its own mapping again (the builder's goes away).
+TEST_F(ConfigImport, ImportThroughAnotherMappingLeavesTheInterfaceOnItsOwn) {
+  ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nport=4321\n[user]\nlevel=3\n"));
+  const auto r = orvex::test::RunChild([this] {
+    const orvex::config::AttachedSegments view{cfg_.defaults, cfg_.defaultsSize, cfg_.records, kRecords};
+    if (ExportSystemConfigFile(view) != 0) return 1;
+    const orvex::config::AttachedSegments& after = orvex::config::Segments();
+    if (after.records == nullptr || after.records == cfg_.records || after.defaultBase == cfg_.defaults) return 2;
+    return strcmp(after.records[1].value, "4321") == 0 ? 0 : 3;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Value(1), "4321");
+  EXPECT_EQ(Value(8), "3");
   ExpectNoMarks();
 }
 

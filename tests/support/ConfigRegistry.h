@@ -15,6 +15,7 @@ namespace orvex::test {
 struct PublishedConfig {
   ConfigRecord* records = nullptr;  // this process's view of SHM_SYSTEM_CONFIG
   uint8_t* defaults = nullptr;
+  size_t defaultsSize = 0;
   ResourceRecord lock{};
   ResourceRecord queue{};
 };
@@ -55,6 +56,7 @@ inline bool PublishConfig(const Catalogue& catalogue, PublishedConfig& out) {
   if (q < 0 && q != -2) return false;
   out.records = reinterpret_cast<ConfigRecord*>(c);
   out.defaults = d;
+  out.defaultsSize = img.defaults.size();
   return true;
 }
 
