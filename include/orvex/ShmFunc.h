@@ -138,7 +138,8 @@ typedef int (*ShmFuncSectionFn)(const ConfigSectionView* section, void* context)
 /* Calls `fn` for each section of the current segment in the segment's own
  * order (the next-section ring from record 0), with `context` passed on.
  * Lock-free like the lookups above. The walk stays inside the attached
- * segment and visits each section at most once, also on a damaged ring.
+ * segment and ends, also on a damaged ring (a ring that loops back ends
+ * after as many steps as the segment has records).
  * Returns 0 after the walk (also when `fn` stopped it), or -1 when no
  * segment is attached (ShmFunc_openSegments or
  * ShmFunc_initConfigShareMemory first) or `fn` is null. */
