@@ -346,9 +346,10 @@ TEST_F(ConfigReader, SectionWalkVisitsEverySectionInSegmentOrder) {
 TEST_F(ConfigReader, SectionWalkStopsWhenAskedAndEndsOnALoopedRing) {
   // The callback's 0 ends the walk after that section.
   int seen = 0;
-  ASSERT_EQ(ShmFunc_forEachSection([](const ConfigSectionView*, void* n) -> int { return ++*static_cast<int*>(n) < 2; },
-                                   &seen),
-            0);
+  const ShmFuncSectionFn countTwo = [](const ConfigSectionView*, void* n) -> int {
+    return ++*static_cast<int*>(n) < 2;
+  };
+  ASSERT_EQ(ShmFunc_forEachSection(countTwo, &seen), 0);
   EXPECT_EQ(seen, 2);
   // The last header points back to "user": the walk still ends, bounded by
   // the segment's records.
