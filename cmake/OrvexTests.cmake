@@ -73,8 +73,9 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT ORVEX_SANITIZE)
   # The default catalogue against its committed text (tests/golden/catalogue.txt).
   add_test(NAME shell_catalogue_golden COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/catalogue_golden.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(shell_catalogue_golden PROPERTIES TIMEOUT 120)
-  # Includes of src/ point down the layers only.
-  add_test(NAME shell_layers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/layers.sh)
+  # Includes of src/ point down the layers only; the tools include public
+  # headers alone and link the shared library.
+  add_test(NAME shell_layers COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/layers.sh ${CMAKE_BINARY_DIR})
   # The README's layout names every folder of the repository, and only those.
   add_test(NAME shell_readme_layout COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/readme_layout.sh)
   add_test(NAME shell_exports COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/exports.sh $<TARGET_FILE:orvex>)

@@ -39,6 +39,14 @@ extern "C" {
  * entries back to back, then NUL bytes. */
 extern const char default_environment[BOOTENV_DEFAULT_SIZE];
 
+/* Loads the environment for reading only, for programs that show it: flash
+ * is never written by this call. Returns 0 when a valid copy was loaded (or
+ * the store was already loaded); the getters and BootEnv_Print then read it.
+ * Returns -1 when neither copy could be read and checked (which may be a
+ * passing read fault): the store then stays unloaded, and the caller must not
+ * use the other calls, whose first use would fall back to the default
+ * environment and write it to flash. */
+int BootEnv_LoadReadOnly(void);
 int BootEnv_Get(const char* name, char** text);
 /* Sets `name` to `value`; a null value deletes the variable. 0 on success,
  * 1 when the entry does not fit (the old entry is removed anyway), -1 when the

@@ -49,6 +49,7 @@
 #ifndef ORVEX_CONFIGSAVE_H
 #define ORVEX_CONFIGSAVE_H
 
+#include <stddef.h>
 #include "orvex/OrvexApi.h"
 ORVEX_API_BEGIN
 #ifdef __cplusplus
@@ -63,6 +64,34 @@ extern "C" {
  * N items whose values fail their checks, each named in the log), or -1
  * (lock busy, segments missing, a file could not be written). */
 int ShmFunc_saveConfigFile(int alreadyLocked);
+
+/* ShmFunc_saveConfigFile with the wait for the savers' lock bounded by
+ * `lockTimeoutMs` milliseconds instead of 3000 (a negative time-out waits
+ * without limit); with alreadyLocked 0 the configuration lock is still waited
+ * for at most 3000 ms. Results as for ShmFunc_saveConfigFile. */
+int ShmFunc_saveConfigFileEx(int alreadyLocked, int lockTimeoutMs);
+
+/* What ShmFunc_buildConfigText puts in the text (flags, or-ed). */
+#define CONFIGTEXT_EVERY_ITEM 0x1   /* every saved item, not only those that differ from their defaults */
+#define CONFIGTEXT_MASK_SECRETS 0x2 /* a secret item as the comment line ";item=***" */
+#define CONFIGTEXT_UNCHECKED 0x4    /* the values as they are, without their items' checks */
+
+/* The current configuration as the INI text a save writes (without its
+ * integrity line), for an export: one section per configuration section in
+ * the segment's order, one "item=value" line per item that is saved (never
+ * status or fixed items), and only items that differ from their defaults
+ * unless CONFIGTEXT_EVERY_ITEM. Every value passes its item's check (unless
+ * CONFIGTEXT_UNCHECKED) and the text parses back to the same values.
+ * Needs the segments attached (ShmFunc_openSegments). On success returns 0
+ * and `*text` is the text, NUL-terminated, in a block of malloc that the
+ * caller frees with free() (`*size`, when `size` is not null, its length).
+ * Otherwise returns a negative code and `*text` is null: the SHMFUNC_* error
+ * of the first refused item, or -1 (no segment attached, a text that would
+ * not parse back, a null `text`, no memory). `*refused`, when `refused` is
+ * not null, then names what was refused ("section.item", or "(text)") in a
+ * block of malloc for free(), or is null when nothing was. On success it is
+ * null. */
+int ShmFunc_buildConfigText(unsigned int flags, char** text, size_t* size, char** refused);
 
 #ifdef __cplusplus
 }

@@ -124,6 +124,27 @@ int ShmFunc_getVariableItem(uint32_t id, VariableInfo* out);
 int ShmFunc_getConfigFileContent(const char* section, const char* item, ContentBuffer* buffer,
                                  const char* defaultPath);
 
+/* A section of SHM_SYSTEM_CONFIG as ShmFunc_forEachSection hands it over:
+ * its header record (the section's name) and the item records that follow
+ * it. Pointers into this process's attachment of the segment. */
+typedef struct ConfigSectionView {
+  const ConfigRecord* header;
+  const ConfigRecord* firstItem;
+  uint32_t itemCount;
+  uint32_t headerIndex; /* record number of the header in the segment */
+} ConfigSectionView;
+/* Called for each section; returns nonzero to go on, 0 to stop the walk. */
+typedef int (*ShmFuncSectionFn)(const ConfigSectionView* section, void* context);
+/* Calls `fn` for each section of the current segment in the segment's own
+ * order (the next-section ring from record 0), with `context` passed on.
+ * Lock-free like the lookups above. The walk stays inside the attached
+ * segment and ends, also on a damaged ring (a ring that loops back ends
+ * after as many steps as the segment has records).
+ * Returns 0 after the walk (also when `fn` stopped it), or -1 when no
+ * segment is attached (ShmFunc_openSegments or
+ * ShmFunc_initConfigShareMemory first) or `fn` is null. */
+int ShmFunc_forEachSection(ShmFuncSectionFn fn, void* context);
+
 /* Value checks against the item's definition. */
 int ShmFunc_checkValueValid(const char* section, const char* item, const char* value);
 int ShmFunc_getValueTypeRange(const char* section, const char* item, int reserved1, int reserved2,
@@ -160,6 +181,18 @@ int ShmFunc_setConfigValueDefault(const char* section, const char* item, int alr
 int ShmFunc_startProcess(void);
 int ShmFunc_startProcess_NoWait(void);
 int ShmFunc_startProcessEx(ShmFuncRequestBlock* request);
+
+/* For handlers of terminating signals (SIGINT, SIGTERM, ...) of a program
+ * that changes the configuration: gives back every lock this process holds
+ * through the library (the configuration lock, the registry's lock in the
+ * middle of an exchange), so that no other process of the camera waits for
+ * them after this one ends. An open change batch is abandoned first: its
+ * change marks are cleared as ShmFunc_resetConfigLock does. A batch already
+ * handed over may still be applied by ControlCenter. Async-signal-safe
+ * (semaphore operations and plain memory only). Returns 1 when this process
+ * held the configuration lock (a batch was open, or values were being read
+ * under it), else 0. */
+int ShmFunc_abandonHeldLocks(void);
 
 /* Loader helpers. */
 int ShmFunc_resetPendingError(void);

@@ -96,6 +96,15 @@ int SysLogLib_WriteLog(const SysLogRecord* record);
  * (a count out of range, slots missing, empty or damaged) is written to
  * standard error. */
 int SysLogLib_ReadLog(SysLogRecord** records);
+/* Bytes a record time's text needs at most, with its terminator. */
+#define SYSLOG_TIME_TEXT_SIZE 96
+/* Writes the time of a record as "YYYY-MM-DDTHH:MM:SS+hhmm" (strftime's
+ * "%Y-%m-%dT%H:%M:%S%z", the offset from the record's tm_gmtoff), the form
+ * of SysLogLib_ExportLog's lines, into `text` of `size` bytes
+ * (SYSLOG_TIME_TEXT_SIZE is always enough). Returns the length of the text;
+ * 0 with an empty text when it does not fit; -1 (nothing written) for a null
+ * time or text or a size of 0. */
+int SysLogLib_FormatTime(const SysLogTime* time, char* text, size_t size);
 /* Writes the log as text to `path`: a count line, then one line per record,
  * newest first. The file is created new beside `path` (exclusively, never
  * through a link) with mode 0644 and renamed over it; an existing folder,

@@ -2,6 +2,7 @@
  * look them up, add to them, print them, save and free them. */
 #ifndef ORVEX_INILIB_H
 #define ORVEX_INILIB_H
+#include <stddef.h>
 #include <stdint.h>
 #include "orvex/OrvexApi.h"
 ORVEX_API_BEGIN
@@ -36,6 +37,13 @@ typedef struct IniListInfo {
 /* Parsing: the list head (new when `list` is null), or null on failure. */
 IniListInfo* inilib_getIniList(const char* path, IniListInfo* list);
 IniListInfo* inilib_getIniListFromMem(char* text, IniListInfo* list);
+/* Parses the `size` bytes at `data` exactly as inilib_getIniList parses a
+ * file of those bytes (lines end at LF, the first CR or LF cuts a line, a NUL
+ * byte refuses the whole text), for a caller that has read and judged a
+ * file's bytes itself. Messages name inilib_getIniList and `name` (the text's
+ * path, or null for "text"). The list head as for inilib_getIniList (new
+ * when `list` is null; free it with inilib_freeIniList), or null on failure. */
+IniListInfo* inilib_parseFileText(const char* data, size_t size, IniListInfo* list, const char* name);
 
 /* Lookups: first match in list order, or null. */
 SectionList* inilib_getSection(IniListInfo* list, const char* section);

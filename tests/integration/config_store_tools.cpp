@@ -13,6 +13,7 @@
 #include "config/ConfigFileCheck.h"
 #include "config/ConfigImport.h"
 #include "orvex/ShmFunc.h"
+#include "orvex/StoredConfig.h"
 #include "support/Orvexcfg.h"
 #include "support/Process.h"
 
@@ -120,6 +121,33 @@ TEST_F(StoreTools, SaveNowWritesTheCurrentConfiguration) {
   EXPECT_EQ(ReadFile(CONFIG_MAIN_FILE), Sealed("[network]\nhostname=dock-4\n"));
   EXPECT_EQ(ReadFile(CONFIG_BACKUP_FILE), Sealed("[network]\nhostname=dock-4\n"));
   EXPECT_EQ(Cfg({"save", "extra"}).status, 2);
+}
+
+// Which copy the next boot tries first, as programs outside the loader ask
+// for it: the backup only when the marker names another file than the main
+// copy.
+TEST_F(StoreTools, BackupFirstFollowsTheMarker) {
+  struct Case {
+    const char* marker;  // null: no marker
+    int backupFirst;
+  };
+  const Case cases[] = {
+      {nullptr, 0},
+      {CONFIG_MAIN_FILE, 0},
+      {CONFIG_MAIN_FILE "\n", 0},
+      {CONFIG_BACKUP_FILE, 1},
+      {"", 0},
+      {"/somewhere/else.ini", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker != nullptr ? c.marker : "(no marker)");
+    unlink(CONFIG_BACKUP_MARKER);
+    if (c.marker != nullptr) {
+      ASSERT_TRUE(WriteFile(CONFIG_BACKUP_MARKER, c.marker));
+    }
+    EXPECT_EQ(StoredConfig_BackupFirst(), c.backupFirst);
+  }
+  unlink(CONFIG_BACKUP_MARKER);
 }
 
 TEST_F(StoreTools, ExportMasksSecretsUnlessPrivilegedAndLeavesStatusOut) {

@@ -498,6 +498,28 @@ TEST_F(LockRecovery, ReleaseHeldLocksGivesBackEveryLockOfThisProcessOnly) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// The C entry point of a tool's signal handler: says whether a batch was
+// open, abandons it and gives back every lock, the configuration lock or not.
+TEST_F(LockRecovery, AbandonHeldLocksSaysWhetherABatchWasOpen) {
+  const auto r = RunGuarded([this] {
+    if (ShmFunc_initConfigShareMemory(nullptr) != 0 || SysLogLib_Initial() != 0) return 10;
+    const int logLock = static_cast<int>(orvex::syslog::GetResources().controlSem.identifier);
+    if (ShmFunc_lockConfigSettingEx(1000) != 0) return 11;
+    if (ShmFunc_setConfigValue("network", "mtu", "1280", 0) != 0) return 12;
+    if (orvex::TakeLock(logLock, 0, 1000, "SysLogControlSem") != 0) return 13;
+    if (ShmFunc_abandonHeldLocks() != 1) return 14;
+    if (SemValue(configLock_) != 1 || SemValue(logLock) != 1) return 15;
+    if (MtuMarks() != 0) return 16;  // the open batch was abandoned
+    if (ShmFunc_abandonHeldLocks() != 0) return 17;
+    // Another lock alone: given back, and no batch was open.
+    if (orvex::TakeLock(logLock, 0, 1000, "SysLogControlSem") != 0) return 18;
+    if (ShmFunc_abandonHeldLocks() != 0) return 19;
+    if (SemValue(logLock) != 1 || SemValue(configLock_) != 1) return 20;
+    return 0;
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(ProcessGone, OnlyEndedProcessesAreGone) {
   EXPECT_FALSE(orvex::ProcessGone(getpid()));
   const pid_t child = fork();

@@ -33,8 +33,14 @@ for hidden in UsePartitions AdoptSegments ResetGpio simhw MemBroker_ MsgBroker_ 
   check "$hidden is not exported" bash -c "! grep -q -- '$hidden' <<<\"\$1\"" _ "$(c++filt <<<"$syms")"
 done
 
+# Among them what the tools (tools/) need, since they link this library alone.
 for api in ShmFunc_getConfigValue ResourceManagerLib_Create BootEnv_Save SysLogLib_SendLog argv_tokenize \
-           OrvexLoader_Main default_environment ShmFuncLib_Open; do
+           OrvexLoader_Main default_environment ShmFuncLib_Open \
+           BootEnv_LoadReadOnly SysLogLib_FormatTime NewFile_Write ShmFunc_forEachSection ShmFunc_abandonHeldLocks \
+           ShmFunc_saveConfigFileEx ShmFunc_buildConfigText StoredConfig_Read StoredConfig_ReadText \
+           StoredConfig_Judge StoredConfig_BackupFirst inilib_parseFileText MediaModules_Count MediaModules_Name \
+           MediaModules_Find MediaModules_RecordSize MediaModules_SuccessCode MediaModules_CheckId \
+           MediaModules_GetConfig MediaModules_SetField MediaModules_SetConfig MediaModules_Print; do
   check "$api is exported" grep -qx -- "$api" <<<"$syms"
 done
 

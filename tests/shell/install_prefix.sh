@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # An install under a prefix other than the configured one (as a package build
 # does with `cmake --install BUILD --prefix /usr`) is usable as it lies: its
-# pkg-config file names that prefix's headers and library, and the example
-# client builds and links with them.
+# pkg-config file names that prefix's headers and library, the example
+# client builds and links with them, and the installed tools run from the
+# prefix on the installed library (also after the prefix is moved: their
+# RUNPATH is relative to their own folder, never the build tree).
 #   tests/shell/install_prefix.sh BUILD CONFIGURED_PREFIX
 set -uo pipefail
 build=$1
@@ -38,5 +40,26 @@ under_prefix() { # PATH...
 check "the flags name the install prefix, not the configured one" under_prefix "$inc" "$libdir"
 make -s -C "$repo/examples/client" OUT="$work/make" >"$work/make.log" 2>&1 || cat "$work/make.log"
 check "the example client builds against the install" test -x "$work/make/orvex_client"
+# The tools: each finds the installed library, not the build tree's.
+tools=(orvexcfg orvexenv orvexlog orvexif)
+runs_from() { # DIR TOOL: runs with the library of DIR/lib and prints its version
+  local out
+  out=$(env -u LD_LIBRARY_PATH -u LD_PRELOAD "$1/bin/$2" --version 2>&1) || return 1
+  [[ $out == "$2 (orvex) "* ]] || return 1
+  # (ldd's whole output first: grep -q leaving early would fail the pipe.)
+  out=$(env -u LD_LIBRARY_PATH ldd "$1/bin/$2") || return 1
+  grep -q "liborvex\.so\.1 => $1/bin/\.\./lib/liborvex\.so\.1 " <<<"$out"
+}
+for t in "${tools[@]}"; do
+  check "$t is installed" test -x "$prefix/bin/$t"
+  check "$t runs from the prefix on the installed library" runs_from "$prefix" "$t"
+  check "$t's search path does not name the build tree" \
+    bash -c 'paths=$(readelf -d "$1" | grep -E "R(UN)?PATH"); ! grep -qF "$2" <<<"$paths"' _ "$prefix/bin/$t" "$(realpath "$build")"
+done
+moved=$work/moved
+mv "$prefix" "$moved"
+for t in "${tools[@]}"; do
+  check "$t runs from a moved prefix on the library moved with it" runs_from "$moved" "$t"
+done
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]

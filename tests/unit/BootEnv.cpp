@@ -790,16 +790,25 @@ TEST_F(BootEnvTest, ReadOnlyLoadNeverWritesFlash) {
   EXPECT_EQ(ReadFile(mtd2_), bad);
   EXPECT_EQ(ReadFile(mtd3_), erased);
   EXPECT_EQ(be::CurrentCopy(), 0);
+  // The C entry point of the tools alike.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(BootEnv_LoadReadOnly(), -1);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(), ::testing::Not(HasSubstr("*** Using default environment")));
+  EXPECT_EQ(ReadFile(mtd2_), bad);
+  EXPECT_EQ(ReadFile(mtd3_), erased);
+  EXPECT_EQ(be::CurrentCopy(), 0);
 
   // A valid copy is loaded and served by the accessors.
   WriteFile(mtd3_, MakeImage(kBase, 5));
   Restart();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(be::LoadReadOnly(), 0);
+  EXPECT_EQ(BootEnv_LoadReadOnly(), 0);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(be::CurrentCopy(), 2);
   EXPECT_EQ(Get("ser_num"), "SN42");
   EXPECT_EQ(ReadFile(mtd2_), bad);
+  // Loaded once, a second load is a no-op success.
+  EXPECT_EQ(BootEnv_LoadReadOnly(), 0);
 }
 
 // A read that meets both copies being rewritten (two saves in a row) looks

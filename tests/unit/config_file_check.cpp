@@ -13,6 +13,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigFileCheck.h"
 #include "config/IniText.h"
+#include "orvex/StoredConfig.h"
 #include "orvex/inilib.h"
 
 namespace {
@@ -81,7 +82,20 @@ TEST(StoredConfigCheck, Verdicts) {
     } else {
       EXPECT_NE(why.find(c.why), std::string::npos) << why;
     }
+    // The C entry point judges the same bytes (NUL bytes included) alike.
+    char reason[200];
+    EXPECT_EQ(StoredConfig_Judge(c.text.data(), c.text.size(), reason, sizeof reason), why.empty() ? 0 : 1);
+    EXPECT_EQ(std::string(reason), why);
   }
+}
+
+TEST(StoredConfigCheck, PublicJudgeCutsItsReasonAndRefusesNoData) {
+  char reason[6] = "xxxxx";
+  EXPECT_EQ(StoredConfig_Judge("", 0, reason, sizeof reason), 1);
+  EXPECT_STREQ(reason, std::string(JudgeStoredConfig("")).substr(0, 5).c_str());
+  EXPECT_EQ(StoredConfig_Judge(kGood.data(), kGood.size(), nullptr, 0), 0);
+  EXPECT_EQ(StoredConfig_Judge(nullptr, 0, nullptr, 0), 1);  // no bytes: an empty file
+  EXPECT_EQ(StoredConfig_Judge(nullptr, 5, reason, sizeof reason), -1);
 }
 
 TEST(StoredConfigCheck, SealedCopyParsesAsTheTextAlone) {
@@ -149,6 +163,56 @@ TEST_F(StoredFileRead, OnlyRegularFilesOfBoundedSizeAreRead) {
     EXPECT_EQ(why, c.expected == StoredRead::kTooLarge ? StoredRead::kOk : c.expected);
     inilib_freeIniList(ini);
   }
+}
+
+// The C entry point: the whole content with its size (NUL bytes kept), or
+// the reason as a code and its text.
+TEST_F(StoredFileRead, PublicReadHandsBackTheWholeContentOrWhyNot) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string file = dir_ + "/file";
+  const std::string withNul = "[net]\nname=a\0b\n"s;
+  std::ofstream(file) << withNul;
+  const std::string big = dir_ + "/big";
+  std::ofstream(big) << std::string(STOREDCONFIG_SIZE_MAX + 1, 'x');
+  struct Case {
+    std::string path;
+    int expected;
+    StoredRead internal;  // the same reason inside the library
+  } cases[] = {
+      {file, STOREDCONFIG_OK, StoredRead::kOk},
+      {dir_ + "/absent", STOREDCONFIG_MISSING, StoredRead::kMissing},
+      {fifo, STOREDCONFIG_NOT_REGULAR, StoredRead::kNotRegular},
+      {dir_, STOREDCONFIG_NOT_REGULAR, StoredRead::kNotRegular},
+      {big, STOREDCONFIG_TOO_LARGE, StoredRead::kTooLarge},
+      {"/proc/self/mem", STOREDCONFIG_READ_ERROR, StoredRead::kReadError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    char* data = reinterpret_cast<char*>(1);
+    size_t size = 1;
+    EXPECT_EQ(StoredConfig_Read(c.path.c_str(), &data, &size), c.expected);
+    EXPECT_STREQ(StoredConfig_ReadText(c.expected), orvex::config::StoredReadText(c.internal));
+    if (c.expected != STOREDCONFIG_OK) {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(size, 0u);
+      continue;
+    }
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data, size), withNul);
+    EXPECT_EQ(data[size], '\0');
+    free(data);
+  }
+  // Exactly the largest size is still read.
+  std::ofstream(big, std::ios::trunc) << std::string(STOREDCONFIG_SIZE_MAX, 'x');
+  char* data = nullptr;
+  size_t size = 0;
+  EXPECT_EQ(StoredConfig_Read(big.c_str(), &data, &size), STOREDCONFIG_OK);
+  EXPECT_EQ(size, static_cast<size_t>(STOREDCONFIG_SIZE_MAX));
+  free(data);
+  EXPECT_EQ(StoredConfig_Read(nullptr, &data, &size), STOREDCONFIG_OPEN_FAILED);
+  EXPECT_EQ(StoredConfig_Read(file.c_str(), nullptr, &size), STOREDCONFIG_OPEN_FAILED);
+  EXPECT_STREQ(StoredConfig_ReadText(12345), "cannot be read");
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "config/ConfigSegments.h"
+#include "orvex/ConfigSave.h"
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "support/ConfigImage.h"
@@ -306,6 +311,115 @@ TEST_F(ConfigReader, MaxLengthAndTypeRangeUseTheDefinition) {
   text = nullptr;
   EXPECT_EQ(ShmFunc_getValueTypeRange("net", "nothing", 0, 0, &text), -1);
   EXPECT_EQ(text, nullptr);
+}
+
+// ---- the section walk and the export text of programs outside the library ----
+
+struct Visit {
+  std::string name;
+  uint32_t itemCount;
+  uint32_t headerIndex;
+  const ConfigRecord* firstItem;
+};
+
+int Collect(const ConfigSectionView* sec, void* context) {
+  auto* visits = static_cast<std::vector<Visit>*>(context);
+  visits->push_back({sec->header->name, sec->itemCount, sec->headerIndex, sec->firstItem});
+  return visits->size() < 64;  // a walk that never ends stops the test, not the process
+}
+
+TEST_F(ConfigReader, SectionWalkVisitsEverySectionInSegmentOrder) {
+  std::vector<Visit> visits;
+  ASSERT_EQ(ShmFunc_forEachSection(Collect, &visits), 0);
+  const Visit expected[] = {{"net", 4, 0, Rec(1)}, {"user", 3, 5, Rec(6)}, {"net", 2, 9, Rec(10)},
+                            {"files", 1, 12, Rec(13)}};
+  ASSERT_EQ(visits.size(), std::size(expected));
+  for (size_t i = 0; i < visits.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(visits[i].name, expected[i].name);
+    EXPECT_EQ(visits[i].itemCount, expected[i].itemCount);
+    EXPECT_EQ(visits[i].headerIndex, expected[i].headerIndex);
+    EXPECT_EQ(visits[i].firstItem, expected[i].firstItem);
+  }
+}
+
+TEST_F(ConfigReader, SectionWalkStopsWhenAskedAndEndsOnALoopedRing) {
+  // The callback's 0 ends the walk after that section.
+  int seen = 0;
+  const ShmFuncSectionFn countTwo = [](const ConfigSectionView*, void* n) -> int {
+    return ++*static_cast<int*>(n) < 2;
+  };
+  ASSERT_EQ(ShmFunc_forEachSection(countTwo, &seen), 0);
+  EXPECT_EQ(seen, 2);
+  // The last header points back to "user": the walk still ends, bounded by
+  // the segment's records.
+  Rec(12)->nextSection = 5;
+  std::vector<Visit> visits;
+  EXPECT_EQ(ShmFunc_forEachSection(Collect, &visits), 0);
+  EXPECT_GT(visits.size(), 4u);
+  EXPECT_LE(visits.size(), image_.current.size() / sizeof(ConfigRecord));
+  // No callback, or nothing attached: -1 and no call.
+  EXPECT_EQ(ShmFunc_forEachSection(nullptr, nullptr), -1);
+  orvex::config::AdoptSegments(nullptr, 0, nullptr, 0);
+  visits.clear();
+  EXPECT_EQ(ShmFunc_forEachSection(Collect, &visits), -1);
+  EXPECT_TRUE(visits.empty());
+}
+
+// The text of an export: what it holds by flags, and what a refusal hands back.
+TEST_F(ConfigReader, ConfigTextByFlags) {
+  strcpy(Rec(2)->value, "8080");  // net.port, default 80
+  struct Case {
+    unsigned flags;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      // Only what differs from its default.
+      {0, {"[net]\nport=8080\n"}, {"ip=", "[user]", "password"}},
+      // Every item; the secret as a comment without its value.
+      {CONFIGTEXT_EVERY_ITEM | CONFIGTEXT_MASK_SECRETS | CONFIGTEXT_UNCHECKED,
+       {"[net]\nip=192.168.0.10\nport=8080\n", "[user]\n;password=***\n", "level=1\n"},
+       {"admin"}},
+      {CONFIGTEXT_EVERY_ITEM | CONFIGTEXT_UNCHECKED, {"[user]\npassword=admin\n"}, {";password"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    char* text = nullptr;
+    size_t size = 99;
+    char* refused = reinterpret_cast<char*>(1);
+    ASSERT_EQ(ShmFunc_buildConfigText(c.flags, &text, &size, &refused), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(refused, nullptr);
+    const std::string got(text);
+    EXPECT_EQ(size, got.size());
+    for (const auto& p : c.present) EXPECT_NE(got.find(p), std::string::npos) << p << " in\n" << got;
+    for (const auto& a : c.absent) EXPECT_EQ(got.find(a), std::string::npos) << a << " in\n" << got;
+    free(text);
+  }
+}
+
+TEST_F(ConfigReader, ConfigTextNamesTheRefusedItemUnlessUnchecked) {
+  strcpy(Rec(2)->value, "99999");  // net.port allows 1..65535
+  char* text = reinterpret_cast<char*>(1);
+  char* refused = nullptr;
+  testing::internal::CaptureStderr();
+  const int rc = ShmFunc_buildConfigText(0, &text, nullptr, &refused);
+  // The error is the item's own check's.
+  const int check = ShmFunc_checkValueValid("net", "port", "99999");
+  ShmFunc_resetPendingError();
+  testing::internal::GetCapturedStderr();
+  EXPECT_LT(rc, 0);
+  EXPECT_EQ(rc, check);
+  EXPECT_EQ(text, nullptr);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_STREQ(refused, "net.port");
+  free(refused);
+  // Unchecked, the value is shown as it is.
+  ASSERT_EQ(ShmFunc_buildConfigText(CONFIGTEXT_UNCHECKED, &text, nullptr, nullptr), 0);
+  EXPECT_NE(std::string(text).find("port=99999\n"), std::string::npos);
+  free(text);
+  EXPECT_EQ(ShmFunc_buildConfigText(0, nullptr, nullptr, nullptr), -1);
 }
 
 }  // namespace

@@ -164,6 +164,26 @@ TEST_P(IniGrammar, FileForm) {
   inilib_freeIniList(list);
 }
 
+// Bytes already read are parsed exactly as the file of those bytes, with the
+// file form's messages; the text is not cut at a terminator of its own.
+TEST_P(IniGrammar, FileTextForm) {
+  const GrammarCase& c = GetParam();
+  CaptureStderr();
+  IniListInfo* list = inilib_parseFileText(c.text.data(), c.text.size(), nullptr, "in.ini");
+  const std::string err = GetCapturedStderr();
+  if (!c.ok) {
+    EXPECT_EQ(list, nullptr);
+    EXPECT_NE(err.find("[inilib.c|inilib_getIniList|"), std::string::npos) << err;
+    EXPECT_NE(err.find("|Error]ItemName Is Too long....\n"), std::string::npos) << err;
+    return;
+  }
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(list->allocated, 1u);
+  EXPECT_EQ(Render(list), c.parsed);
+  inilib_freeIniList(list);
+}
+
 TEST_P(IniGrammar, MemoryForm) {
   const GrammarCase& c = GetParam();
   std::vector<char> text(c.text.begin(), c.text.end());
@@ -281,7 +301,16 @@ TEST(IniParse, FileWithANulByteIsRefused) {
               std::string::npos)
         << err;
     EXPECT_EQ(Render(&head), "");
+    // The same bytes already read are refused alike, under the name given.
+    CaptureStderr();
+    EXPECT_EQ(inilib_parseFileText(c.text.data(), c.text.size(), nullptr, "copy.ini"), nullptr) << c.line;
+    const std::string textErr = GetCapturedStderr();
+    EXPECT_NE(textErr.find("[inilib.c|inilib_getIniList|"), std::string::npos) << textErr;
+    EXPECT_NE(textErr.find("NUL byte in line " + std::to_string(c.line) + " of copy.ini, file refused\n"),
+              std::string::npos)
+        << textErr;
   }
+  EXPECT_EQ(inilib_parseFileText(nullptr, 3, nullptr, "none"), nullptr);
 }
 
 TEST(IniParse, NonEmptyListIsRefusedAndUntouched) {

@@ -6,10 +6,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "media/MediaDescriptions.h"
 #include "media/MediaModules.h"
+#include "orvex/MediaModules.h"
 #include "orvex/MotionDetectLib.h"
 #include "orvex/SeqSnapshotEventLib.h"
 
@@ -148,6 +153,119 @@ TEST(MediaDescriptions, PrintMasksSecretFields) {
   EXPECT_NE(printed.find("mailusername=alice\n"), std::string::npos);
   EXPECT_EQ(printed.find("hunter2"), std::string::npos);
   EXPECT_EQ(printed.find("swordfish"), std::string::npos);
+}
+
+// ---- the modules by area name, for programs that handle any of them ----------
+
+struct AreaOf {
+  const char* area;
+  Accessor& (*accessor)();
+};
+
+const AreaOf kAreas[] = {
+    {"seqsnapshot", orvex::media::SeqSnapshotEventAccessor},
+    {"videosource", orvex::media::VideoSourceAccessor},
+    {"videosourcecfg", orvex::media::VideoSourceCfgAccessor},
+    {"camtamper", orvex::media::CamTamperAccessor},
+    {"profile", orvex::media::ProfilesAccessor},
+    {"videoencoder", orvex::media::VideoEncoderAccessor},
+    {"audiosource", orvex::media::AudioSourceAccessor},
+    {"audiosourcecfg", orvex::media::AudioSourceCfgAccessor},
+    {"audioencoder", orvex::media::AudioEncoderAccessor},
+    {"metadata", orvex::media::MetadataAccessor},
+    {"analytics", orvex::media::AnalyticsAccessor},
+    {"prealarm", orvex::media::PreAlarmAccessor},
+    {"motiondetect", orvex::media::MotionDetectAccessor},
+    {"osd", orvex::media::ImageSettingAccessor},
+    {"privacymask", orvex::media::PrivacyMaskAccessor},
+};
+
+TEST(MediaModulesByName, EachAreaNamesItsModuleInAFixedOrder) {
+  ASSERT_EQ(MediaModules_Count(), static_cast<int>(std::size(kAreas)));
+  for (int m = 0; m < MediaModules_Count(); ++m) {
+    const AreaOf& a = kAreas[m];
+    SCOPED_TRACE(a.area);
+    EXPECT_STREQ(MediaModules_Name(m), a.area);
+    EXPECT_EQ(MediaModules_Find(a.area), m);
+    const Accessor& accessor = a.accessor();
+    EXPECT_EQ(MediaModules_RecordSize(m), accessor.table().recordSize);
+    EXPECT_EQ(MediaModules_SuccessCode(m), accessor.identity().success);
+    EXPECT_EQ(MediaModules_CheckId(m, "test", 1), accessor.identity().success);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MediaModules_CheckId(m, "test", accessor.identity().maxId + 1), accessor.identity().invalid);
+    testing::internal::GetCapturedStderr();
+  }
+  for (const int bad : {-1, MediaModules_Count()}) {
+    EXPECT_EQ(MediaModules_Name(bad), nullptr);
+    EXPECT_EQ(MediaModules_RecordSize(bad), 0u);
+    EXPECT_EQ(MediaModules_SuccessCode(bad), -1);
+    EXPECT_EQ(MediaModules_CheckId(bad, "test", 1), -1);
+    EXPECT_EQ(MediaModules_GetConfig(bad, "test", 1, nullptr), -1);
+    EXPECT_EQ(MediaModules_SetConfig(bad, "test", nullptr, nullptr, nullptr, 1), -1);
+  }
+  EXPECT_EQ(MediaModules_Find("VideoSource"), -1);  // names are exact
+  EXPECT_EQ(MediaModules_Find(""), -1);
+  EXPECT_EQ(MediaModules_Find(nullptr), -1);
+}
+
+// Every field of every module: written fields take a value of their kind,
+// the rest are refused without a change to the record.
+TEST(MediaModulesByName, SetFieldTakesWhatTheFieldHoldsAndNothingElse) {
+  for (int m = 0; m < MediaModules_Count(); ++m) {
+    const Accessor& accessor = kAreas[m].accessor();
+    std::vector<unsigned char> record(MediaModules_RecordSize(m), 0x5A);
+    for (const FieldRow& f : accessor.table().fields) {
+      SCOPED_TRACE(std::string(kAreas[m].area) + "." + f.item);
+      const std::vector<unsigned char> before = record;
+      if ((f.flags & orvex::media::kWrite) == 0) {
+        EXPECT_EQ(MediaModules_SetField(m, record.data(), f.item, "1"), MEDIAMODULES_NOT_WRITTEN);
+        EXPECT_EQ(record, before);
+        continue;
+      }
+      if (f.kind == FieldKind::Text) {
+        EXPECT_EQ(MediaModules_SetField(m, record.data(), f.item, std::string(f.size, 'a').c_str()),
+                  MEDIAMODULES_TOO_LONG);
+        EXPECT_EQ(record, before);
+        const std::string longest(f.size - 1, 'b');
+        ASSERT_EQ(MediaModules_SetField(m, record.data(), f.item, longest.c_str()), 0);
+        EXPECT_EQ(std::string(orvex::media::TextAt(record.data(), f)), longest);
+        continue;
+      }
+      for (const char* notNumber : {"", "12x", "2147483648", "-2147483649", " "}) {
+        EXPECT_EQ(MediaModules_SetField(m, record.data(), f.item, notNumber), MEDIAMODULES_NOT_NUMBER) << notNumber;
+        EXPECT_EQ(record, before);
+      }
+      ASSERT_EQ(MediaModules_SetField(m, record.data(), f.item, "-2147483648"), 0);
+      EXPECT_EQ(*orvex::media::IntAt(record.data(), f), INT32_MIN);
+    }
+    EXPECT_EQ(MediaModules_SetField(m, record.data(), "no_such_item", "1"), MEDIAMODULES_NO_ITEM);
+    EXPECT_EQ(MediaModules_SetField(m, nullptr, accessor.table().fields[0].item, "1"), MEDIAMODULES_NO_MODULE);
+  }
+  std::vector<unsigned char> record(64);
+  EXPECT_EQ(MediaModules_SetField(-1, record.data(), "id", "1"), MEDIAMODULES_NO_MODULE);
+}
+
+TEST(MediaModulesByName, PrintIsTheModulesOwn) {
+  const int m = MediaModules_Find("seqsnapshot");
+  ASSERT_GE(m, 0);
+  SeqSnapshotEventRecord r{};
+  r.id = 1;
+  strcpy(r.sectionName, "seqsnpevnt01");
+  strcpy(r.mailpassword, "hunter2");
+  auto printed = [](auto print) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    print(out);
+    fclose(out);
+    std::string s(text, size);
+    free(text);
+    return s;
+  };
+  const std::string own = printed([&](FILE* out) { orvex::media::SeqSnapshotEventAccessor().Print(&r, out); });
+  EXPECT_EQ(printed([&](FILE* out) { MediaModules_Print(m, &r, out); }), own);
+  EXPECT_EQ(printed([&](FILE* out) { MediaModules_Print(m, nullptr, out); }), "");
+  EXPECT_EQ(own.find("hunter2"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "common/LogValue.h"
 #include "common/NewFile.h"
 #include "orvex/ConfigTypes.h"
+#include "orvex/NewFile.h"
 #include "support/Process.h"
 
 namespace fs = std::filesystem;
@@ -152,9 +154,36 @@ TEST_F(CreatedFile, TargetsThatAreNoFileAreRefusedAndLeftAlone) {
     std::string problem;
     EXPECT_EQ(orvex::WriteNewFile(c.path.c_str(), "x", 1, orvex::kPublicFileMode, &problem), -1);
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    // The C entry point refuses alike, with the same text and errno set.
+    char text[NEWFILE_PROBLEM_SIZE] = "stale";
+    errno = 0;
+    EXPECT_EQ(NewFile_Write(c.path.c_str(), "x", 1, NEWFILE_MODE_PUBLIC, text, sizeof text), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_EQ(std::string(text), problem);
   }
   EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
   EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+}
+
+TEST_F(CreatedFile, PublicWriteGivesContentAndModeOrACutProblem) {
+  const mode_t old = umask(0);
+  const fs::path out = dir_ / "out";
+  EXPECT_EQ(NewFile_Write(out.c_str(), "a\0b", 3, NEWFILE_MODE_SECRET, nullptr, 0), 0);
+  umask(old);
+  EXPECT_EQ(ReadFile(out), std::string("a\0b", 3));
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // An empty content is a file of nothing.
+  EXPECT_EQ(NewFile_Write(out.c_str(), nullptr, 0, NEWFILE_MODE_PUBLIC, nullptr, 0), 0);
+  EXPECT_EQ(ReadFile(out), "");
+  // The problem is cut to the room given, with its terminator.
+  char small[8];
+  EXPECT_EQ(NewFile_Write(dir_.c_str(), "x", 1, NEWFILE_MODE_PUBLIC, small, sizeof small), -1);
+  EXPECT_EQ(strlen(small), sizeof small - 1);
+  EXPECT_EQ(NewFile_Write(out.c_str(), nullptr, 4, NEWFILE_MODE_PUBLIC, small, sizeof small), -1);
+  EXPECT_STREQ(small, "no data");
+  EXPECT_EQ(ReadFile(out), "");
 }
 
 TEST_F(CreatedFile, ModeFollowsTheContentWithinTheUmask) {

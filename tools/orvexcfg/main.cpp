@@ -27,8 +27,6 @@
 #include "orvex/ShmFunc.h"
 #include "orvex/SystemConfigLib.h"
 #include "orvex/VariableListLib.h"
-#include "config/ShmFuncState.h"
-#include "runtime/LockRecovery.h"
 #include "../ToolTrace.h"
 #include "cli.h"
 #include "media.h"
@@ -42,8 +40,8 @@ namespace {
 // the configuration lock (or the registry's lock, mid-exchange) taken: every
 // process of the camera would wait for it. The handler abandons an open batch
 // (its marks cleared, as ShmFunc_resetConfigLock does), gives back every lock
-// and ends the process. Async-signal-safe: semaphore operations, plain memory
-// and write only.
+// (both through ShmFunc_abandonHeldLocks) and ends the process.
+// Async-signal-safe: semaphore operations, plain memory and write only.
 
 void WriteStderr(const char* text) {
   size_t len = strlen(text);
@@ -60,8 +58,7 @@ void WriteStderr(const char* text) {
 volatile sig_atomic_t g_changing = 0;
 
 extern "C" void EndOnSignal(int sig) {
-  const bool batchOpen = orvex::shmfunc::HoldsConfigLock();
-  orvex::ReleaseHeldLocks();
+  const bool batchOpen = ShmFunc_abandonHeldLocks() == 1;
   char number[12];
   char* p = number + sizeof number;
   *--p = '\0';
@@ -129,7 +126,7 @@ extern "C" void OnWaitTimer(int) {
     ArmWaitTimer(g_waitRestMs);
     return;
   }
-  orvex::ReleaseHeldLocks();
+  ShmFunc_abandonHeldLocks();
   WriteStderr(g_waitGiveUp);
   _exit(kExitFailed);
 }

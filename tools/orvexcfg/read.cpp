@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,13 +18,9 @@
 #include <vector>
 
 #include "cli.h"
-#include "config/ConfigFile.h"
-#include "config/ConfigFileCheck.h"
-#include "config/ConfigImport.h"
-#include "config/ConfigSegments.h"
-#include "config/IniText.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ShmFunc.h"
+#include "orvex/StoredConfig.h"
 #include "orvex/VariableListLib.h"
 #include "orvex/inilib.h"
 
@@ -74,15 +71,17 @@ struct SectionView {
   std::vector<ItemView> items;
 };
 
+int AddSection(const ConfigSectionView* sec, void* context) {
+  SectionView s;
+  s.name = Bounded(sec->header->name, sizeof sec->header->name);
+  for (uint32_t i = 0; i < sec->itemCount; ++i) s.items.push_back(View(s.name, sec->firstItem[i]));
+  static_cast<std::vector<SectionView>*>(context)->push_back(std::move(s));
+  return 1;
+}
+
 std::vector<SectionView> AllSections() {
   std::vector<SectionView> out;
-  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
-    SectionView s;
-    s.name = Bounded(sec.header->name, sizeof sec.header->name);
-    for (size_t i = 0; i < sec.itemCount; ++i) s.items.push_back(View(s.name, sec.firstItem[i]));
-    out.push_back(std::move(s));
-    return true;
-  });
+  ShmFunc_forEachSection(AddSection, &out);
   return out;
 }
 
@@ -249,13 +248,15 @@ struct FlashValues {
 FlashValues ReadFlash() {
   FlashValues out;
   const char* order[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
-  if (CheckBackupFirst()) std::swap(order[0], order[1]);
+  if (StoredConfig_BackupFirst() == 1) std::swap(order[0], order[1]);
   for (const char* path : order) {
-    std::string text;
-    if (orvex::config::ReadStoredFile(path, orvex::config::kStoredConfigMax, text) != orvex::config::StoredRead::kOk)
-      continue;
-    if (!orvex::config::JudgeStoredConfig(text).empty()) continue;
-    IniListInfo* ini = orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", path);
+    char* data = nullptr;
+    size_t size = 0;
+    if (StoredConfig_Read(path, &data, &size) != STOREDCONFIG_OK) continue;
+    IniListInfo* ini = StoredConfig_Judge(data, size, nullptr, 0) == 0
+                           ? inilib_parseFileText(data, size, nullptr, path)
+                           : nullptr;
+    free(data);
     if (ini == nullptr) continue;
     for (const SectionList* sec = ini->firstSection; sec != nullptr; sec = sec->next) {
       const std::string section(sec->name, strnlen(sec->name, sizeof sec->name));

@@ -28,18 +28,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <string>
 
-#include "config/ConfigFile.h"
-#include "config/ConfigFileCheck.h"
-#include "common/NewFile.h"
-#include "config/ConfigSave.h"
-#include "config/IniText.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ConfigTypes.h"
+#include "orvex/NewFile.h"
 #include "orvex/ShmFunc.h"
+#include "orvex/StoredConfig.h"
 #include "orvex/inilib.h"
 #include "cli.h"
 
@@ -89,7 +87,7 @@ int CmdSave(const std::vector<std::string>& args, const Options& o) {
     const long long spent = (now.tv_sec - start.tv_sec) * 1000LL + (now.tv_nsec - start.tv_nsec) / 1000000;
     saveTimeout = spent >= lockTimeout ? 1 : static_cast<int>(lockTimeout - spent);
   }
-  const int rc = orvex::config::SaveConfigFile(1, saveTimeout);
+  const int rc = ShmFunc_saveConfigFileEx(1, saveTimeout);
   ShmFunc_unlockConfigSetting();
   if (rc > 0) {
     fprintf(stderr, "orvexcfg: saved without %d item(s) whose values fail their checks now (named above)\n", rc);
@@ -193,17 +191,19 @@ int CmdExport(const std::vector<std::string>& args, const Options& o) {
     }
   }
   const bool privileged = o.mode == SHMFUNC_MODE_PRIVILEGED;
-  orvex::config::TextOptions options;
-  options.changedOnly = false;
-  options.maskSecrets = !privileged;
-  options.checkValues = false;  // show what is there, even a value boot would refuse
-  std::string body;
-  std::string refused;
-  const int rc = orvex::config::BuildConfigText(options, body, refused);
+  // Every item, unchecked: show what is there, even a value boot would refuse.
+  const unsigned flags = CONFIGTEXT_EVERY_ITEM | CONFIGTEXT_UNCHECKED | (privileged ? 0u : CONFIGTEXT_MASK_SECRETS);
+  char* built = nullptr;
+  size_t builtSize = 0;
+  char* refused = nullptr;
+  const int rc = ShmFunc_buildConfigText(flags, &built, &builtSize, &refused);
   if (rc != 0) {
-    ReportError(refused.empty() ? std::string("export") : refused, rc);
+    ReportError(refused == nullptr ? std::string("export") : std::string(refused), rc);
+    free(refused);
     return kExitFailed;
   }
+  std::string body(built, builtSize);
+  free(built);
   if (!sections.empty()) body = SectionsOf(body, sections);
   const std::string mac = CameraMac();
   std::string text = kExportHead;
@@ -212,10 +212,10 @@ int CmdExport(const std::vector<std::string>& args, const Options& o) {
   if (file.empty() || file == "-") return WriteAllToStdout(text) ? kExitOk : kExitFailed;
   // A new file renamed over FILE (never written through a link or a file
   // someone planted); with the secrets in it, readable by its owner only.
-  std::string problem;
-  const mode_t mode = privileged ? orvex::kSecretFileMode : orvex::kPublicFileMode;
-  if (orvex::WriteNewFile(file.c_str(), text.data(), text.size(), mode, &problem) != 0) {
-    fprintf(stderr, "orvexcfg: cannot write %s: %s\n", file.c_str(), problem.c_str());
+  char problem[NEWFILE_PROBLEM_SIZE];
+  const unsigned mode = privileged ? NEWFILE_MODE_SECRET : NEWFILE_MODE_PUBLIC;
+  if (NewFile_Write(file.c_str(), text.data(), text.size(), mode, problem, sizeof problem) != 0) {
+    fprintf(stderr, "orvexcfg: cannot write %s: %s\n", file.c_str(), problem);
     return kExitFailed;
   }
   return kExitOk;
@@ -306,21 +306,25 @@ int CmdImport(const std::vector<std::string>& args, const Options& o) {
   const std::string shown = source == "-" ? std::string("standard input") : source;
   std::string text;
   if (source == "-") {
-    if (!ReadStdin(orvex::config::kStoredConfigMax, text)) {
+    if (!ReadStdin(STOREDCONFIG_SIZE_MAX, text)) {
       fprintf(stderr, "orvexcfg: cannot read standard input (a read error, or more than %zu bytes)\n",
-              orvex::config::kStoredConfigMax);
+              static_cast<size_t>(STOREDCONFIG_SIZE_MAX));
       return kExitFailed;
     }
   } else {
     // Only a regular file of bounded size is read: a FIFO or a device (for
     // example /dev/zero) is refused at once instead of blocking or never ending.
-    const auto read = orvex::config::ReadStoredFile(source.c_str(), orvex::config::kStoredConfigMax, text);
-    if (read != orvex::config::StoredRead::kOk) {
-      fprintf(stderr, "orvexcfg: cannot read %s: %s\n", source.c_str(), orvex::config::StoredReadText(read));
+    char* data = nullptr;
+    size_t size = 0;
+    const int read = StoredConfig_Read(source.c_str(), &data, &size);
+    if (read != STOREDCONFIG_OK) {
+      fprintf(stderr, "orvexcfg: cannot read %s: %s\n", source.c_str(), StoredConfig_ReadText(read));
       return kExitFailed;
     }
+    text.assign(data, size);
+    free(data);
   }
-  IniListInfo* ini = orvex::ini::ParseFileText(text.data(), text.size(), nullptr, "inilib_getIniList", shown.c_str());
+  IniListInfo* ini = inilib_parseFileText(text.data(), text.size(), nullptr, shown.c_str());
   if (ini == nullptr) {
     fprintf(stderr, "orvexcfg: cannot read %s as INI text\n", shown.c_str());
     return kExitFailed;

@@ -4,11 +4,13 @@
 // changes; close changes may show as one (the last value), none is missed.
 // Secret values show as "***".
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cli.h"
-#include "config/ConfigSegments.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/ConfigWatch.h"
 #include "orvex/ShmFunc.h"
@@ -24,9 +26,9 @@ struct Watched {
 };
 
 // The items of the section, in record order, with their values now.
-void AddItems(const orvex::config::CurrentSection& sec, std::vector<Watched>& out) {
+void AddItems(const ConfigSectionView& sec, std::vector<Watched>& out) {
   const std::string section = Bounded(sec.header->name, sizeof sec.header->name);
-  for (size_t i = 0; i < sec.itemCount; ++i) {
+  for (uint32_t i = 0; i < sec.itemCount; ++i) {
     const ConfigRecord* r = &sec.firstItem[i];
     const std::string item = Bounded(r->name, sizeof r->name);
     out.push_back({section, item, r, Bounded(r->value, sizeof r->value), IsSecret(section.c_str(), item.c_str(), r)});
@@ -72,20 +74,22 @@ int CmdWatch(const std::vector<std::string>& args, const Options&) {
   }
   // The values are taken after the serial: a change between the two shows
   // at the first wait.
-  std::vector<orvex::config::CurrentSection> all;
-  orvex::config::ForEachCurrentSection([&](const orvex::config::CurrentSection& sec) {
-    all.push_back(sec);
-    return true;
-  });
+  std::vector<ConfigSectionView> all;
+  ShmFunc_forEachSection(
+      [](const ConfigSectionView* sec, void* list) {
+        static_cast<std::vector<ConfigSectionView>*>(list)->push_back(*sec);
+        return 1;
+      },
+      &all);
   std::vector<Watched> items;
   size_t sectionCount = 0;
-  auto add = [&](const orvex::config::CurrentSection& sec) {
+  auto add = [&](const ConfigSectionView& sec) {
     AddItems(sec, items);
     ++sectionCount;
   };
   if (args.empty()) std::for_each(all.begin(), all.end(), add);
   for (const std::string& s : args) {
-    const auto sec = std::find_if(all.begin(), all.end(), [&s](const orvex::config::CurrentSection& c) {
+    const auto sec = std::find_if(all.begin(), all.end(), [&s](const ConfigSectionView& c) {
       return Bounded(c.header->name, sizeof c.header->name) == s;
     });
     if (sec == all.end()) {

@@ -20,7 +20,6 @@
 #include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "orvex/OrvexVersion.h"
-#include "platform/BootEnvStore.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ int Print(int argc, char** argv) {
   }
   for (int i = 0; i < argc; ++i)
     if (argv[i][0] == '-') return Problem(std::string("unknown option '") + argv[i] + "' of print", 2);
-  if (orvex::bootenv::LoadReadOnly() != 0) {
+  if (BootEnv_LoadReadOnly() != 0) {
     fprintf(stderr, "orvexenv: no valid environment on flash\n");
     return 1;
   }

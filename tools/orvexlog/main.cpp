@@ -28,10 +28,9 @@
 
 #include "../ToolJson.h"
 #include "../ToolTrace.h"
-#include "common/NewFile.h"
+#include "orvex/NewFile.h"
 #include "orvex/OrvexVersion.h"
 #include "orvex/SysLogLib.h"
-#include "platform/SysLogRing.h"
 
 namespace {
 
@@ -313,6 +312,12 @@ struct Filter {
   }
 };
 
+// The record's time as the camera's export writes it.
+std::string TimeText(const SysLogTime& t) {
+  char text[SYSLOG_TIME_TEXT_SIZE];
+  return SysLogLib_FormatTime(&t, text, sizeof text) < 0 ? std::string() : std::string(text);
+}
+
 std::string Origin(const SysLogRecord& r) {
   const std::string name = Field(r.originName, sizeof r.originName);
   const std::string detail = Field(r.originDetail, sizeof r.originDetail);
@@ -323,7 +328,7 @@ std::string Origin(const SysLogRecord& r) {
 enum class Format { kShort, kJson };
 
 void Print(const SysLogRecord& r, Format format) {
-  const std::string time = orvex::syslog::FormatRecordTime(r.time);
+  const std::string time = TimeText(r.time);
   const std::string message = Field(r.message, sizeof r.message);
   if (format == Format::kJson) {
     const bool levelNamed = r.level >= 0 && r.level < kLevelCount;
@@ -381,12 +386,12 @@ int Export(const char* path) {
     const SysLogRecord& r = all[i];
     char number[32];
     snprintf(number, sizeof number, "%04zu ", i + 1);
-    text += number + orvex::syslog::FormatRecordTime(r.time) + "\t" + LevelName(r.level) + "\t" +
+    text += number + TimeText(r.time) + "\t" + LevelName(r.level) + "\t" +
             CategoryNameOf(r.category) + "\t" + Origin(r) + "\t" + Field(r.message, sizeof r.message) + "\r\n";
   }
-  std::string problem;
-  if (orvex::WriteNewFile(path, text.data(), text.size(), orvex::kPublicFileMode, &problem) != 0) {
-    fprintf(stderr, "orvexlog: cannot write %s: %s\n", path, problem.c_str());
+  char problem[NEWFILE_PROBLEM_SIZE];
+  if (NewFile_Write(path, text.data(), text.size(), NEWFILE_MODE_PUBLIC, problem, sizeof problem) != 0) {
+    fprintf(stderr, "orvexlog: cannot write %s: %s\n", path, problem);
     return 1;
   }
   return 0;
