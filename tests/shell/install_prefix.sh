@@ -56,6 +56,19 @@ for t in "${tools[@]}"; do
   check "$t's search path does not name the build tree" \
     bash -c 'paths=$(readelf -d "$1" | grep -E "R(UN)?PATH"); ! grep -qF "$2" <<<"$paths"' _ "$prefix/bin/$t" "$(realpath "$build")"
 done
+# An empty entry in a search path (a padded "dir:" or "::") makes the dynamic
+# linker look in the current folder: no program or library of the build or
+# the install has one.
+no_empty_search_entry() { # FILE
+  local paths
+  paths=$(readelf -d "$1" | sed -n 's/.*R\(UN\)\{0,1\}PATH).*\[\(.*\)\]$/\2/p')
+  [[ -z $paths ]] && return 0
+  [[ $paths != :* && $paths != *: && $paths != *::* ]]
+}
+for f in "$prefix"/bin/* "$prefix"/lib/liborvex.so.1 "$build"/bin/{OrvexLoader,orvexcfg,orvexenv,orvexlog,orvexif} \
+         "$build"/lib/liborvex.so.1; do
+  check "${f#"$work"/} has no empty search path entry" no_empty_search_entry "$f"
+done
 moved=$work/moved
 mv "$prefix" "$moved"
 for t in "${tools[@]}"; do
