@@ -24,9 +24,9 @@ ImageTuningIF g_table{};
 bool g_registered = false;
 ImageTuningIF_Param g_applied{};
 int g_ConfigIsInitial = 0;
-// A line of the streamer's Orvex class setting a long option to a value; a number as a line's values.
-std::string OrvexSet(StreamerOpt o, int v) { return StreamerLine(4) + Format(" --%s %d", LongName(o), v); }
+// A number as a line's values; a line of the streamer's Orvex class giving an option a value.
 std::string Number(int v) { return Format("%d", v); }
+std::string OrvexSet(StreamerOpt o, int v) { return StreamerSet(4, o, Number(v)); }
 
 int Call(const char* func, ImageTuningIF_Op ImageTuningIF::*slot, int channel, void* param) {
   if (ImageTuningIF_Initial() != 0) return -1;

@@ -44,7 +44,7 @@ constexpr bool OptionsDistinct(const Row (&rows)[N]) {
     if (c == ':' || c == '-' || c == '?' || c <= 0) return false;
     for (size_t j = i + 1; j < N; ++j) {
       if (rows[j].code == c) return false;
-      if constexpr (requires { rows[i].longName; }) {
+      if constexpr (requires(const Row& r) { r.longName; }) {
         if (rows[i].longName != nullptr && rows[j].longName != nullptr &&
             std::string_view(rows[i].longName) == rows[j].longName)
           return false;

@@ -126,28 +126,28 @@ int VideoSourceIF_VadadoVa_SetOSD(void* param) {
       p->ChannelIdx, p->OSDCfgIdx, p->Enable, p->OSDType, p->DisplayMode, p->PositionMode, p->PositionX, p->PositionY,
       p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime, p->ShowText, static_cast<int>(sizeof p->Text), p->Text,
       p->TextSize, p->BackGround);
-  std::string line = StreamerLine(4) + Format(" --%s ", LongName(Opt::Osd));
+  std::string values;
   if (p->DisplayMode == 2 && p->Enable != 0) {
     const std::string text = EscapeOsdText(p->Text, sizeof p->Text);
-    line += Format("1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", p->DisplayMode, p->PositionMode, p->PositionX,
-                   p->PositionY, p->TextSize, p->BackGround, p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime,
-                   p->ShowText, text.c_str());
+    values = Format("1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", p->DisplayMode, p->PositionMode, p->PositionX,
+                    p->PositionY, p->TextSize, p->BackGround, p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime,
+                    p->ShowText, text.c_str());
   } else {
-    line += "0";
+    values = "0";
   }
-  return Send(__func__, line);
+  return Send(__func__, StreamerSet(4, Opt::Osd, values));
 }
 
 int VideoSourceIF_VadadoVa_SetPrivacyMask(void* param) {
   auto* p = static_cast<VideoSourceIF_PrivacyMask*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_DBG("Channel = %d Enable=%d\n", p->channel, p->enable);
-  if (Send(__func__, StreamerLine(2) + Format(" --%s 0 0 0 0 0", LongName(Opt::IfpMask))) != 0) return -1;
+  if (Send(__func__, StreamerSet(2, Opt::IfpMask, "0 0 0 0 0")) != 0) return -1;
   if (p->enable != 1) return 0;
   for (const auto& e : p->entries) {
     if (e.enable != 1) continue;
     const std::string line =
-        StreamerLine(2) + Format(" --%s 1 %d %d %d %d", LongName(Opt::IfpMask), e.x, e.y, e.x2 - 1, e.y2 - 1);
+        StreamerSet(2, Opt::IfpMask, Format("1 %d %d %d %d", e.x, e.y, e.x2 - 1, e.y2 - 1));
     if (Send(__func__, line) != 0) return -1;
   }
   return 0;
@@ -156,31 +156,31 @@ int VideoSourceIF_VadadoVa_SetPrivacyMask(void* param) {
 int VideoSourceIF_VadadoVa_SetFoVMode(void* param) {
   auto* p = static_cast<VideoSourceIF_FoV*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
-  return Send(__func__, StreamerLine(4) + Format(" --%s %d", LongName(Opt::FovMode), p->mode));
+  return Send(__func__, StreamerSet(4, Opt::FovMode, Format("%d", p->mode)));
 }
 
 int VideoSourceIF_VadadoVa_SetCorridorMode(void* param) {
   auto* p = static_cast<VideoSourceIF_Corridor*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
-  return Send(__func__, StreamerLine(4) + Format(" --%s %d", LongName(Opt::Corridor), p->mode));
+  return Send(__func__, StreamerSet(4, Opt::Corridor, Format("%d", p->mode)));
 }
 
 int VideoSourceIF_VadadoVa_SetParam(void* param) {
   auto* p = static_cast<VideoSourceIF_Param*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   const int rate = FrameRateOf(p->standard, p->modulation);
-  return Send(__func__, StreamerLine(5) + Format(" -%c %d", Letter(Opt::FrameRate), rate));
+  return Send(__func__, StreamerSet(5, Opt::FrameRate, Format("%d", rate)));
 }
 
 int VideoSourceIF_VadadoVa_SetTamperOSD(void* param) {
   auto* p = static_cast<VideoSourceIF_TamperOSD*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_INFO("Enable=%d Status =%d\n", p->enable, p->status);
-  const std::string tamper = StreamerLine(4) + Format(" --%s ", LongName(Opt::TamperOsd));
-  if (p->enable == 0) return Send(__func__, tamper + "0 0 0 0 0 0 0 0");
-  if (p->status == 1) return Send(__func__, tamper + "1 0 0 0 0 67 164 177");
-  if (p->status == 2) return Send(__func__, tamper + "1 0 0 0 0 219 5 153");
-  ORVEX_LOG_ERR("Invalid Status=%d\n", p->status);  // no colour is defined for other states: nothing is sent
+  if (p->enable == 0) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "0 0 0 0 0 0 0 0"));
+  if (p->status == 1) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "1 0 0 0 0 67 164 177"));
+  if (p->status == 2) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "1 0 0 0 0 219 5 153"));
+  // No colour is defined for other states: nothing is sent.
+  ORVEX_LOG_ERR("Invalid Status=%d\n", p->status);
   return -1;
 }
 
