@@ -1,13 +1,16 @@
 // asc_host: the auto-scene / auto-exposure / auto-white-balance settings tool.
-// The value counts per (library, option) are one table; the record of each
-// library is fixed in size (StreamerRecords.h).
+// Its options are one table (letter, whether it takes a value, meaning); the
+// value counts per (library, option) are a second; the record of each library
+// is fixed in size (StreamerRecords.h).
 #include <getopt.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "devif/AscOptions.h"
 #include "devif/MessageOut.h"
 #include "devif/OptionReader.h"
+#include "devif/OptionTable.h"
 #include "devif/StreamerRecords.h"
 #include "orvex/StreamerLib.h"
 
@@ -16,6 +19,45 @@ namespace {
 using namespace orvex::devif;
 
 enum Library { kScene = 0, kExposure = 1, kWhiteBalance = 2 };
+
+struct AscOptionRow {
+  AscOpt meaning;
+  int code;
+  bool takesValue;
+};
+
+// clang-format off
+constexpr AscOptionRow kAscOptions[] = {
+  {AscOpt::SceneOption, 'a', true},
+  {AscOpt::ExposureOption, 'e', true},
+  {AscOpt::WhiteBalanceOption, 'w', true},
+  {AscOpt::Index, 'i', true},
+  {AscOpt::Get, 'g', false},
+  {AscOpt::Set, 's', true},
+};
+// clang-format on
+static_assert(RowsFollowEnum(kAscOptions), "one row per AscOpt, in its order");
+static_assert(OptionsDistinct(kAscOptions), "an option letter used twice");
+
+constexpr auto kShortOptions = ShortOptionString(kAscOptions, [](const AscOptionRow& r) { return r.takesValue; });
+
+void PrintUsage(const char* program) {
+  printf(
+      "Usage:\n    %s [-a auto-scene][-e auto exposure][-w auto white][-i index][-g get option][-s set "
+      "option]\n\t[-a option]\n\t[-e option]\n\t[-w option]\n\t[-i index]\n\t[-s value0 value1 ...]\n\t./%s "
+      "-w 1 -g\n\t./%s -w 1 -s 16\n",
+      program, program, program);
+}
+
+Library LibraryOf(AscOpt option) {
+  return option == AscOpt::SceneOption ? kScene : option == AscOpt::ExposureOption ? kExposure : kWhiteBalance;
+}
+
+const AscOptionRow* FindOption(int code) {
+  for (const auto& r : kAscOptions)
+    if (r.code == code) return &r;
+  return nullptr;
+}
 
 enum class Fixup : uint8_t { None, NegativeToZero, Value49Zero, SecondToBool, Value4Zero };
 
@@ -85,6 +127,12 @@ enum Mode { kModeNone = -1, kModeGet = 0, kModeSet = 1 };
 
 }  // namespace
 
+namespace orvex::devif {
+
+char Letter(AscOpt option) { return static_cast<char>(kAscOptions[static_cast<size_t>(option)].code); }
+
+}  // namespace orvex::devif
+
 extern "C" int asc_host(int argc, char** argv) {
   if (argc < 0 || argv == nullptr) return -1;
   for (int i = 0; i < argc; ++i) printf("i=%d [%s]\n", i, argv[i] ? argv[i] : "");
@@ -102,25 +150,31 @@ extern "C" int asc_host(int argc, char** argv) {
     fflush(stdout);
     return -1;
   };
-  while ((c = getopt(argc, argv, "a:e:w:i:gs:")) != -1) {
-    switch (c) {
-      case 'a':
-      case 'e':
-      case 'w':
-        library = c == 'a' ? kScene : c == 'e' ? kExposure : kWhiteBalance;
+  while ((c = getopt(argc, argv, kShortOptions.data())) != -1) {
+    const AscOptionRow* row = FindOption(c);
+    if (row == nullptr) {
+      PrintUsage(program);
+      continue;
+    }
+    switch (row->meaning) {
+      case AscOpt::SceneOption:
+      case AscOpt::ExposureOption:
+      case AscOpt::WhiteBalanceOption:
+        library = LibraryOf(row->meaning);
         if (!ParseInt(optarg, INT32_MIN, INT32_MAX, &record.option)) return refused(c, optarg);
         break;
-      case 'i':
+      case AscOpt::Index:
         if (!ParseInt(optarg, INT32_MIN, INT32_MAX, &record.index)) return refused(c, optarg);
         break;
-      case 'g':
+      case AscOpt::Get:
         mode = kModeGet;
         break;
-      case 's': {
+      case AscOpt::Set: {
         mode = kModeSet;
         if (library < 0) break;
         const ValueRule& rule = RuleFor(library, record.option);
-        OptionReader in(argc, argv, optarg, "-s");
+        const OptionName name(c, nullptr);
+        OptionReader in(argc, argv, optarg, name.text);
         if (in.Remaining() < rule.values) {
           printf("%s\n", rule.message != nullptr ? rule.message : "");
           fflush(stdout);
@@ -150,13 +204,6 @@ extern "C" int asc_host(int argc, char** argv) {
         }
         break;
       }
-      default:
-        printf(
-            "Usage:\n    %s [-a auto-scene][-e auto exposure][-w auto white][-i index][-g get option][-s set "
-            "option]\n\t[-a option]\n\t[-e option]\n\t[-w option]\n\t[-i index]\n\t[-s value0 value1 ...]\n\t./%s "
-            "-w 1 -g\n\t./%s -w 1 -s 16\n",
-            program, program, program);
-        break;
     }
   }
   if (mode == kModeNone || library < 0) {

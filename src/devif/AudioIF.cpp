@@ -9,13 +9,13 @@
 #include <string>
 
 #include "common/Log.h"
+#include "devif/AudioOptions.h"
 #include "devif/Composer.h"
 #include "orvex/IOCtrlLib.h"
 #include "orvex/OrvexInterfaceLib.h"
 
-using orvex::devif::CheckReady;
-using orvex::devif::Format;
-using orvex::devif::kImplementation;
+using namespace orvex::devif;  // CheckReady, Format, kImplementation; the option letters
+using Opt = AudioOpt;
 
 namespace {
 
@@ -41,16 +41,16 @@ int Send(const char* func, const std::string& line) {
 
 // Sends the stored parameters as one configuration change.
 int SendConfiguration() {
-  std::string line = Format("%s -c ", kImplementation);
-  if (g_applied.AudioEncFmt == 1)
-    line += "-C 0 -x 1 -s 3 ";
-  else if (g_applied.AudioEncFmt == 0)
-    line += "-C 1 ";
-  line += Format("-r %d -b %d ", g_applied.SampleRate * 1000, g_applied.Bitrate * 1000);
-  if (g_applied.InputType == AUDIOIF_INPUT_MICROPHONE)
-    line += "-i 0 ";
-  else if (g_applied.InputType == AUDIOIF_INPUT_LINE_IN)
-    line += "-i 1 ";
+  std::string line = Format("%s -%c ", kImplementation, Letter(Opt::ConfigChange));
+  if (g_applied.AudioEncFmt == 1)  // AAC4, ADTS, mono
+    line += Format("-%c 0 -%c 1 -%c 3 ", Letter(Opt::CodecType), Letter(Opt::Adts), Letter(Opt::StereoMode));
+  else if (g_applied.AudioEncFmt == 0)  // G711
+    line += Format("-%c 1 ", Letter(Opt::CodecType));
+  line += Format("-%c %d -%c %d ", Letter(Opt::SampleRate), g_applied.SampleRate * 1000, Letter(Opt::Bitrate),
+                 g_applied.Bitrate * 1000);
+  // The input: 0 microphone, 1 line in; another type is not sent.
+  if (g_applied.InputType == AUDIOIF_INPUT_MICROPHONE || g_applied.InputType == AUDIOIF_INPUT_LINE_IN)
+    line += Format("-%c %d ", Letter(Opt::InputType), g_applied.InputType == AUDIOIF_INPUT_LINE_IN ? 1 : 0);
   return Send("AudioEncoderIF_VadadoVa_SetParam", line);
 }
 
@@ -91,9 +91,9 @@ int AudioSourceIF_VadadoVa_SetParam(AudioSourceIF_Param* p) {
   ORVEX_LOG_INFO("======================\n");
   std::string line = Format("%s ", kImplementation);
   if (p->InputType == AUDIOIF_INPUT_MICROPHONE)
-    line += "--inputtype 0 ";
+    line += Format("--%s 0 ", LongName(Opt::InputTypeNow));
   else if (p->InputType == AUDIOIF_INPUT_LINE_IN)
-    line += "--inputtype 1 ";
+    line += Format("--%s 1 ", LongName(Opt::InputTypeNow));
   if (Send(__func__, line) != 0) return -1;
   int volume = p->Mute != 0 ? 0 : p->Volume + 1;
   IOCtrlLib_SetValue(IOCTRL_ITEM_AUDIO_VOLUME, 0, &volume);
@@ -154,7 +154,7 @@ int AudioEncoderIF_VadadoVa_SetParam(AudioEncoderIF_Param* p) {
 
 int AudioEncoderIF_VadadoVa_SetEnable(AudioEncoderIF_Param* p) {
   if (p == nullptr || CheckReady() != 0) return -1;
-  return Send(__func__, Format("%s -S %d", kImplementation, p->Enable));
+  return Send(__func__, Format("%s -%c %d", kImplementation, Letter(Opt::Enable), p->Enable));
 }
 
 }  // extern "C"

@@ -5,12 +5,13 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "common/Log.h"
+#include "devif/AudioOptions.h"
 #include "devif/MessageOut.h"
 #include "devif/OptionReader.h"
+#include "devif/OptionTable.h"
 #include "devif/StreamerRecords.h"
 #include "orvex/StreamerLib.h"
 
@@ -34,6 +35,7 @@ struct AudioArgs {
 enum class Store : uint8_t { Value, NonZero, Flag, Usage };
 
 struct AudioOption {
+  AudioOpt meaning;
   int code;
   const char* longName;
   int32_t AudioArgs::*field;
@@ -42,30 +44,27 @@ struct AudioOption {
   const char* usage;  // one line of the usage text
 };
 
-constexpr int kLong = 1025;
-
 // clang-format off
-const AudioOption kAudioOptions[] = {
-  {'S', nullptr, nullptr, &AencParam::Enable, Store::Value, "    -S enable: 0 stop, 1 start\n"},
-  {'c', nullptr, &AudioArgs::configChange, nullptr, Store::Flag, "    -c: apply the parameters given (configuration change)\n"},
-  {'r', nullptr, nullptr, &AencParam::SampleRate, Store::Value, "    -r sample_rate: sampling rate in Hz\n"},
-  {'C', nullptr, nullptr, &AencParam::CodecType, Store::Value, "    -C codec_type: 0 AAC4, 1 G711, 2 G726\n"},
-  {'b', nullptr, nullptr, &AencParam::Bitrate, Store::Value,
-   "    -b bit_rate: AAC4 8000..320000; G726 16000, 24000, 32000, 40000; G711 64000\n"},
-  {'m', nullptr, nullptr, &AencParam::CompressionMode, Store::Value, "    -m compression_mode: 0 u-law, 1 A-law\n"},
-  {'x', nullptr, nullptr, &AencParam::ADTS, Store::Value, "    -x adts: 0 raw, 1 ADTS, 2 ADIF\n"},
-  {'s', nullptr, nullptr, &AencParam::AACStereoMode, Store::Value, "    -s aac_stereo_mode: 0 stereo, 1 joint stereo, 3 mono\n"},
-  {'i', nullptr, nullptr, &AencParam::InputType, Store::NonZero, "    -i input_type: 0 microphone, 1 line in\n"},
-  {'a', nullptr, nullptr, &AencParam::AoT, Store::Value, "    -a aot: 0 LC, 1 ELD\n"},
-  {'v', nullptr, nullptr, &AencParam::Volume, Store::Value, "    -v volume\n"},
-  {'h', nullptr, nullptr, nullptr, Store::Usage, "    -h: this text\n"},
-  {kLong + 0, "forceintra", &AudioArgs::forceIntra, nullptr, Store::Flag, nullptr},
-  {kLong + 1, "inputtype", &AudioArgs::inputType, nullptr, Store::Value, nullptr},
-  {kLong + 2, "volume", &AudioArgs::volume, nullptr, Store::Value, nullptr},
-  {kLong + 3, "dbgmsg", &AudioArgs::debugMessages, nullptr, Store::Value, nullptr},
-  {kLong + 4, "printparam", &AudioArgs::printParam, nullptr, Store::Value, nullptr},
-  {kLong + 5, "savepcm", &AudioArgs::savePcm, nullptr, Store::Value, nullptr},
-  {kLong + 6, "saveenc", &AudioArgs::saveEncoded, nullptr, Store::Value, nullptr},
+constexpr AudioOption kAudioOptions[] = {
+  {AudioOpt::Enable, 'S', nullptr, nullptr, &AencParam::Enable, Store::Value, "    -S enable: 0 stop, 1 start\n"},
+  {AudioOpt::ConfigChange, 'c', nullptr, &AudioArgs::configChange, nullptr, Store::Flag, "    -c: apply the parameters given (configuration change)\n"},
+  {AudioOpt::SampleRate, 'r', nullptr, nullptr, &AencParam::SampleRate, Store::Value, "    -r sample_rate: sampling rate in Hz\n"},
+  {AudioOpt::CodecType, 'C', nullptr, nullptr, &AencParam::CodecType, Store::Value, "    -C codec_type: 0 AAC4, 1 G711, 2 G726\n"},
+  {AudioOpt::Bitrate, 'b', nullptr, nullptr, &AencParam::Bitrate, Store::Value, "    -b bit_rate: AAC4 8000..320000; G726 16000, 24000, 32000, 40000; G711 64000\n"},
+  {AudioOpt::CompressionMode, 'm', nullptr, nullptr, &AencParam::CompressionMode, Store::Value, "    -m compression_mode: 0 u-law, 1 A-law\n"},
+  {AudioOpt::Adts, 'x', nullptr, nullptr, &AencParam::ADTS, Store::Value, "    -x adts: 0 raw, 1 ADTS, 2 ADIF\n"},
+  {AudioOpt::StereoMode, 's', nullptr, nullptr, &AencParam::AACStereoMode, Store::Value, "    -s aac_stereo_mode: 0 stereo, 1 joint stereo, 3 mono\n"},
+  {AudioOpt::InputType, 'i', nullptr, nullptr, &AencParam::InputType, Store::NonZero, "    -i input_type: 0 microphone, 1 line in\n"},
+  {AudioOpt::Aot, 'a', nullptr, nullptr, &AencParam::AoT, Store::Value, "    -a aot: 0 LC, 1 ELD\n"},
+  {AudioOpt::Volume, 'v', nullptr, nullptr, &AencParam::Volume, Store::Value, "    -v volume\n"},
+  {AudioOpt::Help, 'h', nullptr, nullptr, nullptr, Store::Usage, "    -h: this text\n"},
+  {AudioOpt::ForceIntra, kLongOptionCode + 0, "forceintra", &AudioArgs::forceIntra, nullptr, Store::Flag, nullptr},
+  {AudioOpt::InputTypeNow, kLongOptionCode + 1, "inputtype", &AudioArgs::inputType, nullptr, Store::Value, nullptr},
+  {AudioOpt::VolumeNow, kLongOptionCode + 2, "volume", &AudioArgs::volume, nullptr, Store::Value, nullptr},
+  {AudioOpt::DebugMessages, kLongOptionCode + 3, "dbgmsg", &AudioArgs::debugMessages, nullptr, Store::Value, nullptr},
+  {AudioOpt::PrintParam, kLongOptionCode + 4, "printparam", &AudioArgs::printParam, nullptr, Store::Value, nullptr},
+  {AudioOpt::SavePcm, kLongOptionCode + 5, "savepcm", &AudioArgs::savePcm, nullptr, Store::Value, nullptr},
+  {AudioOpt::SaveEncoded, kLongOptionCode + 6, "saveenc", &AudioArgs::saveEncoded, nullptr, Store::Value, nullptr},
 };
 // clang-format on
 
@@ -81,7 +80,9 @@ const ValueMessage kValueMessages[] = {
     {"SavePCM", "SavePCM", &AudioArgs::savePcm},       {"SaveEnc", "SaveEnc", &AudioArgs::saveEncoded},
 };
 
-constexpr const char* kShortOptions = "S:cr:C:b:m:x:s:i:a:v:h";
+static_assert(RowsFollowEnum(kAudioOptions) && OptionsDistinct(kAudioOptions), "one row per AudioOpt, each its own");
+constexpr bool TakesValue(const AudioOption& o) { return o.store == Store::Value || o.store == Store::NonZero; }
+constexpr auto kShortOptions = ShortOptionString(kAudioOptions, TakesValue);
 constexpr const char* kHost = "encoder";
 
 const std::vector<option>& LongOptions() {
@@ -107,7 +108,7 @@ void PrintUsage(const char* program) {
 int Parse(int argc, char** argv, AudioArgs& a) {
   optind = 0;
   int c;
-  while ((c = getopt_long(argc, argv, kShortOptions, LongOptions().data(), nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, kShortOptions.data(), LongOptions().data(), nullptr)) != -1) {
     printf("opt=%c [%d] optind=%d\n", c, c, optind);
     const AudioOption* row = nullptr;
     for (const auto& o : kAudioOptions)
@@ -119,8 +120,7 @@ int Parse(int argc, char** argv, AudioArgs& a) {
     int32_t& field = row->paramField != nullptr ? a.param.*(row->paramField) : a.*(row->field);
     // A number the record's int32 cannot hold is refused, never wrapped.
     int32_t value = 0;
-    if ((row->store == Store::Value || row->store == Store::NonZero) &&
-        !ParseInt(optarg, INT32_MIN, INT32_MAX, &value)) {
+    if (TakesValue(*row) && !ParseInt(optarg, INT32_MIN, INT32_MAX, &value)) {
       const OptionName name(c, row->longName);
       fprintf(stderr, "Err: %s value [%s] is out of range (%d..%d)\n", name.text, optarg, INT32_MIN, INT32_MAX);
       return -1;
@@ -188,3 +188,14 @@ extern "C" int Audio_Msg_Sender(int argc, char** argv) {
   fflush(stdout);
   return 0;
 }
+
+namespace orvex::devif {
+
+char Letter(AudioOpt option) {
+  const int code = kAudioOptions[static_cast<size_t>(option)].code;
+  return code < kLongOptionCode ? static_cast<char>(code) : '\0';
+}
+
+const char* LongName(AudioOpt option) { return kAudioOptions[static_cast<size_t>(option)].longName; }
+
+}  // namespace orvex::devif

@@ -42,4 +42,18 @@ std::string Format(const char* fmt, ...) {
   return s;
 }
 
+std::string StreamerLine(int commandClass) {
+  return Format("%s -%c %d", kImplementation, Letter(StreamerOpt::CommandClass), commandClass);
+}
+
+std::string StreamerSet(int commandClass, StreamerOpt option, const std::string& values) {
+  const char letter = Letter(option);
+  return StreamerLine(commandClass) + (letter != '\0' ? Format(" -%c ", letter) : Format(" --%s ", LongName(option))) +
+         values;
+}
+
+std::string AscSetLine(AscOpt library, int option, const std::string& values) {
+  return Format("%s -%c %d -%c %s", kImplementation, Letter(library), option, Letter(AscOpt::Set), values.c_str());
+}
+
 }  // namespace orvex::devif

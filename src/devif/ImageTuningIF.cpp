@@ -16,10 +16,7 @@
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ShmFunc.h"
 
-using orvex::devif::CheckReady;
-using orvex::devif::Format;
-using orvex::devif::kImplementation;
-using orvex::devif::LineLog;
+using namespace orvex::devif;  // the composer helpers, and the option letters of asc_host and the streamer
 
 namespace {
 
@@ -27,6 +24,9 @@ ImageTuningIF g_table{};
 bool g_registered = false;
 ImageTuningIF_Param g_applied{};
 int g_ConfigIsInitial = 0;
+// A number as a line's values; a line of the streamer's Orvex class giving an option a value.
+std::string Number(int v) { return Format("%d", v); }
+std::string OrvexSet(StreamerOpt o, int v) { return StreamerSet(4, o, Number(v)); }
 
 int Call(const char* func, ImageTuningIF_Op ImageTuningIF::*slot, int channel, void* param) {
   if (ImageTuningIF_Initial() != 0) return -1;
@@ -177,26 +177,26 @@ int ImageTuningIF_VadadoVa_SetParam(int channel, void* param) {
 
   // 1. WDR; once it is sent every following step is sent too.
   if (changed(&ImageTuningIF_Param::WDR)) {
-    if (Send(Format("%s -C 4 --hdrmode %d", kImplementation, cur->WDR), ORVEXIF_TARGET_STREAMER) != 0) return fail();
+    if (Send(OrvexSet(StreamerOpt::HdrMode, cur->WDR), ORVEXIF_TARGET_STREAMER) != 0) return fail();
     initial = false;
   }
   // 2. Colour.
   for (const auto& s : kColourSteps) {
     if (!changed(s.field)) continue;
     const int value = s.table[Clamp(cur->*s.field, -4, 4) + 4];
-    if (Send(Format("%s -a %d -s %d", kImplementation, s.option, value), ORVEXIF_TARGET_ASC) != 0) return fail();
+    if (Send(AscSetLine(AscOpt::SceneOption, s.option, Number(value)), ORVEXIF_TARGET_ASC) != 0) return fail();
   }
   // 3. Appearance.
   if (changed(&ImageTuningIF_Param::Appearance) &&
-      Send(Format("%s -C 4 --appearance %d", kImplementation, cur->Appearance), ORVEXIF_TARGET_STREAMER) != 0)
+      Send(OrvexSet(StreamerOpt::Appearance, cur->Appearance), ORVEXIF_TARGET_STREAMER) != 0)
     return fail();
   // 4. Noise reduction.
   if (changed(&ImageTuningIF_Param::DNRType) &&
-      Send(Format("%s -a 17 -s %d", kImplementation, cur->DNRType), ORVEXIF_TARGET_ASC) != 0)
+      Send(AscSetLine(AscOpt::SceneOption, 17, Number(cur->DNRType)), ORVEXIF_TARGET_ASC) != 0)
     return fail();
   if (changed(&ImageTuningIF_Param::DNRLevel)) {
-    if (Send(Format("%s -a 18 -s %d", kImplementation, cur->DNRLevel), ORVEXIF_TARGET_ASC) != 0) return fail();
-    if (Send(Format("%s -a 19 -s %d", kImplementation, cur->DNRLevel), ORVEXIF_TARGET_ASC) != 0) return fail();
+    if (Send(AscSetLine(AscOpt::SceneOption, 18, Number(cur->DNRLevel)), ORVEXIF_TARGET_ASC) != 0) return fail();
+    if (Send(AscSetLine(AscOpt::SceneOption, 19, Number(cur->DNRLevel)), ORVEXIF_TARGET_ASC) != 0) return fail();
   }
   // 5. Exposure.
   using P = ImageTuningIF_Param;
@@ -215,16 +215,16 @@ int ImageTuningIF_VadadoVa_SetParam(int channel, void* param) {
       minGain = maxGain;
     }
     const std::string lines[] = {
-        Format("%s -a 0 -s %d", kImplementation, cur->FlickerlessMode != 0 ? 50 : 60),
-        Format("%s -a 1 -s %d", kImplementation, cur->AutoExposureMode),
-        Format("%s -a 3 -s %d", kImplementation, minShutter),
-        Format("%s -a 4 -s %d", kImplementation, maxShutter),
-        Format("%s -a 5 -s %d", kImplementation, minGain),
-        Format("%s -a 6 -s %d", kImplementation, maxGain),
-        Format("%s -e 2 -s %d %d %d %d %d %d %d %d 0 1 0 1 10 2000 64000 26 5 500", kImplementation,
-               cur->FlickerlessMode != 0 ? 1 : 2, cur->AutoExposureMode,
-               kAeTarget[Clamp(cur->AutoExposureLevel, -5, 5) + 5], cur->AutoExposureLevelRange, maxGain, minGain,
-               maxShutter, minShutter),
+        AscSetLine(AscOpt::SceneOption, 0, Number(cur->FlickerlessMode != 0 ? 50 : 60)),
+        AscSetLine(AscOpt::SceneOption, 1, Number(cur->AutoExposureMode)),
+        AscSetLine(AscOpt::SceneOption, 3, Number(minShutter)),
+        AscSetLine(AscOpt::SceneOption, 4, Number(maxShutter)),
+        AscSetLine(AscOpt::SceneOption, 5, Number(minGain)),
+        AscSetLine(AscOpt::SceneOption, 6, Number(maxGain)),
+        AscSetLine(AscOpt::ExposureOption, 2,
+                   Format("%d %d %d %d %d %d %d %d 0 1 0 1 10 2000 64000 26 5 500", cur->FlickerlessMode != 0 ? 1 : 2,
+                          cur->AutoExposureMode, kAeTarget[Clamp(cur->AutoExposureLevel, -5, 5) + 5],
+                          cur->AutoExposureLevelRange, maxGain, minGain, maxShutter, minShutter)),
     };
     for (const auto& line : lines)
       if (Send(line, ORVEXIF_TARGET_ASC) != 0) return fail();
@@ -233,22 +233,23 @@ int ImageTuningIF_VadadoVa_SetParam(int channel, void* param) {
   if (changed(&P::AWBMode, &P::WDR)) {
     ORVEX_LOG_INFO_AT(kFunc, "Wait Confirm...!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n");
     const int hold = cur->AWBMode == 6 ? 1 : 0;
-    if (Send(Format("%s -w 3 -s %d %d %d %d", kImplementation, cur->WDR != 0 ? 9 : 10, hold, 1024, 1024),
+    if (Send(AscSetLine(AscOpt::WhiteBalanceOption, 3, Format("%d %d %d %d", cur->WDR != 0 ? 9 : 10, hold, 1024, 1024)),
              ORVEXIF_TARGET_ASC, LineLog::CmdBuffEquals) != 0)
       return fail();
     if (cur->AWBMode >= 0 && cur->AWBMode <= 5) {
       const int* v = kWbPreferences[cur->AWBMode].values;
-      if (Send(Format("%s -w 7 -s %d %d %d %d %d", kImplementation, v[0], v[1], v[2], v[3], v[4]),
+      if (Send(AscSetLine(AscOpt::WhiteBalanceOption, 7, Format("%d %d %d %d %d", v[0], v[1], v[2], v[3], v[4])),
                ORVEXIF_TARGET_ASC, LineLog::CmdBuffEquals) != 0)
         return fail();
     }
   }
   // 7. Lens distortion correction, unless the channel is in a corridor mode.
   if (CorridorModeOf(channel) == 0 && changed(&P::LDCMode, &P::LDCZoomLevel, &P::LDCFocalLevel)) {
-    const std::string line =
-        cur->LDCMode != 0 ? Format("%s -C 0 -s 0 -m 10 -f %0.2f -z %0.2f", kImplementation, cur->LDCFocalLevel / 10.0,
-                                   cur->LDCZoomLevel / 100.0)
-                          : Format("%s -C 0 -s 0 -m 0", kImplementation);
+    std::string line = StreamerLine(0) + Format(" -%c 0 -%c %d", Letter(StreamerOpt::Stream),
+                                                Letter(StreamerOpt::LensMode), cur->LDCMode != 0 ? 10 : 0);
+    if (cur->LDCMode != 0)
+      line += Format(" -%c %0.2f -%c %0.2f", Letter(StreamerOpt::Focal), cur->LDCFocalLevel / 10.0,
+                     Letter(StreamerOpt::Zoom), cur->LDCZoomLevel / 100.0);
     if (Send(line, ORVEXIF_TARGET_STREAMER) != 0) return fail();
   }
   // 8. Everything is applied.

@@ -1,6 +1,5 @@
-// The VadadoVa implementation of the command interface: the tokenizer, the
-// send path under "ORVEXIF_SENDCOMMAND_SEM" and the motion-detection
-// commands.
+// The VadadoVa implementation of the command interface: the tokenizer, the send path
+// under "ORVEXIF_SENDCOMMAND_SEM" and the motion-detection commands.
 #define ORVEX_MODULE "OrvexInterfaceCompLib"
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include "common/Log.h"
 #include "runtime/LockRecovery.h"
 #include "devif/ArgvTokenizer.h"
+#include "devif/Composer.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SemaphoreTool.h"
@@ -209,10 +209,10 @@ int OrvexIF_Valdra_SetVMDGeneral(OrvexIF_VMDGeneral* param) {
   if (param == nullptr || OrvexIF_CheckInitial() != 0) return -1;
   ORVEX_LOG_INFO("======================\n");
   ORVEX_LOG_INFO("Channel=%d Enable=%d sensitivity=%d\n", param->channel, param->enable, param->sensitivity);
-  char line[128];
-  snprintf(line, sizeof line, "%s -C 2 --ispmotion 0 0 %d 0 0 0 0 0 0", ORVEXIF_IMPLEMENTATION_NAME, param->enable);
-  ORVEX_LOG_INFO("[%s]\n", line);
-  if (OrvexIF_VadadoVa_SendCommand(line, ORVEXIF_TARGET_STREAMER) != 0) {
+  using namespace orvex::devif;
+  const std::string line = StreamerSet(2, StreamerOpt::IspMotion, Format("0 0 %d 0 0 0 0 0 0", param->enable));
+  ORVEX_LOG_INFO("[%s]\n", line.c_str());
+  if (OrvexIF_VadadoVa_SendCommand(line.c_str(), ORVEXIF_TARGET_STREAMER) != 0) {
     ORVEX_LOG_ERR("Set Error....\n");
     return -1;
   }
@@ -228,12 +228,12 @@ int OrvexIF_Valdra_SetVMDWindow(OrvexIF_VMDWindow* param) {
   int level = param->sensitivity;
   if (level < 1) level = 1;
   if (level > 5) level = 5;
-  char line[160];
-  snprintf(line, sizeof line, "%s -C 2 --ispmotion 0 %d %d  %d %d  %d %d  %d %d", ORVEXIF_IMPLEMENTATION_NAME,
-           param->index, param->enable, param->x0, param->y0, param->x1, param->y1, kSensitivityThreshold[level - 1],
-           param->percent * 10);
-  ORVEX_LOG_INFO("[%s]\n", line);
-  if (OrvexIF_VadadoVa_SendCommand(line, ORVEXIF_TARGET_STREAMER) != 0) {
+  using namespace orvex::devif;
+  const std::string values = Format("0 %d %d  %d %d  %d %d  %d %d", param->index, param->enable, param->x0, param->y0,
+                                    param->x1, param->y1, kSensitivityThreshold[level - 1], param->percent * 10);
+  const std::string line = StreamerSet(2, StreamerOpt::IspMotion, values);
+  ORVEX_LOG_INFO("[%s]\n", line.c_str());
+  if (OrvexIF_VadadoVa_SendCommand(line.c_str(), ORVEXIF_TARGET_STREAMER) != 0) {
     ORVEX_LOG_ERR("Set Error....\n");
     return -1;
   }

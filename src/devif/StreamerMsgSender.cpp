@@ -14,6 +14,8 @@
 #include "common/Log.h"
 #include "devif/MessageOut.h"
 #include "devif/OptionReader.h"
+#include "devif/OptionTable.h"
+#include "devif/StreamerOptions.h"
 #include "devif/StreamerRecords.h"
 #include "orvex/StreamerLib.h"
 
@@ -157,6 +159,7 @@ constexpr Slot G(size_t off) { return {Kind::Flag, off, 1}; }
 using Extra = int (*)(Args&, OptionReader&);
 
 struct OptionRow {
+  StreamerOpt meaning;
   int code;              // short option character, or a long option's code
   const char* longName;  // null for short options
   bool hasArgument;
@@ -176,112 +179,109 @@ int SetOsdExtra(Args& a, OptionReader& in);
 int TamperOsdExtra(Args& a, OptionReader& in);
 int UsageExtra(Args&, OptionReader&) { return -1; }
 
-constexpr int kLong = 1025;
-
 // clang-format off
-const OptionRow kOptions[] = {
-  {'C', nullptr, true, {I(AT(commandClass))}, nullptr, nullptr, "-C class"},
-  {'s', nullptr, true, {I(AT(stream))}, nullptr, nullptr, "-s stream_num"},
-  {'a', nullptr, true, {I(AT(appType))}, nullptr, nullptr, "-a app_type"},
-  {'m', nullptr, true, {I(AT(lensMode))}, nullptr, nullptr, "-m mode"},
-  {'l', nullptr, true, {I(AT(lensType))}, nullptr, nullptr, "-l lens_type"},
-  {'f', nullptr, true, {F(AT(focal))}, nullptr, nullptr, "-f focal_length"},
-  {'u', nullptr, true, {F(AT(curvature))}, nullptr, nullptr, "-u curvature"},
-  {'o', nullptr, true, {F(AT(slope))}, nullptr, nullptr, "-o slope"},
-  {'x', nullptr, true, {F(AT(dstX))}, nullptr, nullptr, "-x dst_offset_x"},
-  {'y', nullptr, true, {F(AT(dstY))}, nullptr, nullptr, "-y dst_offset_y"},
-  {'r', nullptr, true, {F(AT(xyRatio))}, nullptr, nullptr, "-r xy_ratio"},
-  {'p', nullptr, true, {F(AT(pan))}, nullptr, nullptr, "-p pan"},
-  {'t', nullptr, true, {F(AT(tilt))}, nullptr, nullptr, "-t tilt"},
-  {'z', nullptr, true, {F(AT(zoom))}, nullptr, nullptr, "-z zoom"},
-  {'e', nullptr, true, {I(AT(cellIndex)), T(AT(stepNumber)), Fn(AT(ptzUnit), 3)},
+using O = StreamerOpt;
+constexpr OptionRow kOptions[] = {
+  {O::CommandClass, 'C', nullptr, true, {I(AT(commandClass))}, nullptr, nullptr, "-C class"},
+  {O::Stream, 's', nullptr, true, {I(AT(stream))}, nullptr, nullptr, "-s stream_num"},
+  {O::AppType, 'a', nullptr, true, {I(AT(appType))}, nullptr, nullptr, "-a app_type"},
+  {O::LensMode, 'm', nullptr, true, {I(AT(lensMode))}, nullptr, nullptr, "-m mode"},
+  {O::LensType, 'l', nullptr, true, {I(AT(lensType))}, nullptr, nullptr, "-l lens_type"},
+  {O::Focal, 'f', nullptr, true, {F(AT(focal))}, nullptr, nullptr, "-f focal_length"},
+  {O::Curvature, 'u', nullptr, true, {F(AT(curvature))}, nullptr, nullptr, "-u curvature"},
+  {O::Slope, 'o', nullptr, true, {F(AT(slope))}, nullptr, nullptr, "-o slope"},
+  {O::DstX, 'x', nullptr, true, {F(AT(dstX))}, nullptr, nullptr, "-x dst_offset_x"},
+  {O::DstY, 'y', nullptr, true, {F(AT(dstY))}, nullptr, nullptr, "-y dst_offset_y"},
+  {O::XyRatio, 'r', nullptr, true, {F(AT(xyRatio))}, nullptr, nullptr, "-r xy_ratio"},
+  {O::Pan, 'p', nullptr, true, {F(AT(pan))}, nullptr, nullptr, "-p pan"},
+  {O::Tilt, 't', nullptr, true, {F(AT(tilt))}, nullptr, nullptr, "-t tilt"},
+  {O::Zoom, 'z', nullptr, true, {F(AT(zoom))}, nullptr, nullptr, "-z zoom"},
+  {O::PtzCell, 'e', nullptr, true, {I(AT(cellIndex)), T(AT(stepNumber)), Fn(AT(ptzUnit), 3)},
    "Err: -e cell_idx step_number pan_unit tilt_unit zoom_unit", nullptr, "-e cell_idx step_number pan_unit tilt_unit zoom_unit"},
-  {'b', nullptr, true, {I(AT(calibration))}, nullptr, nullptr, "-b calibration"},
-  {'q', nullptr, true, {I(AT(qp))}, nullptr, nullptr, "-q qp"},
-  {'T', nullptr, true, {I(AT(tValue))}, nullptr, nullptr, "-T value"},
-  {'g', nullptr, false, {}, nullptr, nullptr, "-g"},
-  {'d', nullptr, true, {I(AT(codec))}, nullptr, nullptr, "-d codec"},
-  {'F', nullptr, true, {I(AT(frameRate))}, nullptr, nullptr, "-F frame_rate"},
-  {'G', nullptr, true, {I(AT(gop))}, nullptr, nullptr, "-G gop"},
-  {'B', nullptr, true, {I(AT(bitrate))}, nullptr, nullptr, "-B bit_rate"},
-  {'R', nullptr, true, {I(AT(rateControl))}, nullptr, RateControlExtra, "-R mode [min_qp max_qp min_fps]"},
-  {'S', nullptr, true, {I(AT(start))}, nullptr, nullptr, "-S 1(start)|0(stop)"},
-  {'W', nullptr, true, {In(AT(resolution), 2)}, "Err: -W width height", nullptr, "-W width height"},
-  {'v', nullptr, true, {I(AT(vendorData))}, nullptr, nullptr, "-v vendor_data_enable"},
-  {'D', nullptr, true, {In(AT(sdf), 4)}, "Err: -D skip_mode in_cond_frames in_cond_bitrate out_cond", nullptr,
+  {O::Calibration, 'b', nullptr, true, {I(AT(calibration))}, nullptr, nullptr, "-b calibration"},
+  {O::Qp, 'q', nullptr, true, {I(AT(qp))}, nullptr, nullptr, "-q qp"},
+  {O::TValue, 'T', nullptr, true, {I(AT(tValue))}, nullptr, nullptr, "-T value"},
+  {O::GenerateSensorConfig, 'g', nullptr, false, {}, nullptr, nullptr, "-g"},
+  {O::Codec, 'd', nullptr, true, {I(AT(codec))}, nullptr, nullptr, "-d codec"},
+  {O::FrameRate, 'F', nullptr, true, {I(AT(frameRate))}, nullptr, nullptr, "-F frame_rate"},
+  {O::Gop, 'G', nullptr, true, {I(AT(gop))}, nullptr, nullptr, "-G gop"},
+  {O::Bitrate, 'B', nullptr, true, {I(AT(bitrate))}, nullptr, nullptr, "-B bit_rate"},
+  {O::RateControl, 'R', nullptr, true, {I(AT(rateControl))}, nullptr, RateControlExtra, "-R mode [min_qp max_qp min_fps]"},
+  {O::Start, 'S', nullptr, true, {I(AT(start))}, nullptr, nullptr, "-S 1(start)|0(stop)"},
+  {O::Resolution, 'W', nullptr, true, {In(AT(resolution), 2)}, "Err: -W width height", nullptr, "-W width height"},
+  {O::VendorData, 'v', nullptr, true, {I(AT(vendorData))}, nullptr, nullptr, "-v vendor_data_enable"},
+  {O::Sdf, 'D', nullptr, true, {In(AT(sdf), 4)}, "Err: -D skip_mode in_cond_frames in_cond_bitrate out_cond", nullptr,
    "-D skip_mode in_cond_frames in_cond_bitrate out_cond"},
-  {'P', nullptr, true, {I(AT(pds))}, nullptr, nullptr, "-P pds"},
-  {'V', nullptr, true, {In(AT(crop), 4)}, "Err: -V crop_video_x crop_video_y crop_request_W crop_request_H", CropExtra,
+  {O::Pds, 'P', nullptr, true, {I(AT(pds))}, nullptr, nullptr, "-P pds"},
+  {O::Crop, 'V', nullptr, true, {In(AT(crop), 4)}, "Err: -V crop_video_x crop_video_y crop_request_W crop_request_H", CropExtra,
    "-V crop_video_x crop_video_y crop_request_W crop_request_H"},
-  {'Q', nullptr, true, {I(AT(piq))}, nullptr, nullptr, "-Q piq"},
-  {'A', nullptr, true, {}, nullptr, UsageExtra, nullptr},
-  {'O', nullptr, true, {I(AT(osdStream)), S(AT(osdText))}, "Err: -O stream_num osd_str", nullptr, "-O stream_num osd_str"},
-  {'I', nullptr, true, {I(AT(iSliceQp))}, nullptr, nullptr, "-I islice_qp"},
-  {'H', nullptr, true, {S(AT(dewarpPath))}, nullptr, nullptr, "-H dewarp_path"},
-  {'E', nullptr, true, {I(AT(eis))}, nullptr, nullptr, "-E eis_enable"},
-  {'h', nullptr, false, {}, nullptr, UsageExtra, nullptr},
-  {kLong + 0, "snapshotQP", true, {I(AT(snapshotQp))}, nullptr, nullptr, "--snapshotQP qp"},
-  {kLong + 1, "snapshotPath", true, {S(AT(snapshotPath))}, nullptr, nullptr, "--snapshotPath path"},
-  {kLong + 2, "snapshot_rs", true, {In(AT(snapshotSize), 2)}, "Err: --snapshot_rs rs_width rs_height", nullptr,
-   "--snapshot_rs rs_width rs_height"},
-  {kLong + 3, "roi", true, {In(AT(roi), 8)}, "Err: --roi enable win_idx start_x start_y end_x end_y qp enc_interval",
+  {O::Piq, 'Q', nullptr, true, {I(AT(piq))}, nullptr, nullptr, "-Q piq"},
+  {O::AltUsage, 'A', nullptr, true, {}, nullptr, UsageExtra, nullptr},
+  {O::OsdText, 'O', nullptr, true, {I(AT(osdStream)), S(AT(osdText))}, "Err: -O stream_num osd_str", nullptr, "-O stream_num osd_str"},
+  {O::ISliceQp, 'I', nullptr, true, {I(AT(iSliceQp))}, nullptr, nullptr, "-I islice_qp"},
+  {O::DewarpPath, 'H', nullptr, true, {S(AT(dewarpPath))}, nullptr, nullptr, "-H dewarp_path"},
+  {O::Eis, 'E', nullptr, true, {I(AT(eis))}, nullptr, nullptr, "-E eis_enable"},
+  {O::Help, 'h', nullptr, false, {}, nullptr, UsageExtra, nullptr},
+  {O::SnapshotQp, kLongOptionCode + 0, "snapshotQP", true, {I(AT(snapshotQp))}, nullptr, nullptr, "--snapshotQP qp"},
+  {O::SnapshotPath, kLongOptionCode + 1, "snapshotPath", true, {S(AT(snapshotPath))}, nullptr, nullptr, "--snapshotPath path"},
+  {O::SnapshotSize, kLongOptionCode + 2, "snapshot_rs", true, {In(AT(snapshotSize), 2)}, "Err: --snapshot_rs rs_width rs_height", nullptr, "--snapshot_rs rs_width rs_height"},
+  {O::Roi, kLongOptionCode + 3, "roi", true, {In(AT(roi), 8)}, "Err: --roi enable win_idx start_x start_y end_x end_y qp enc_interval",
    nullptr, "--roi enable win_idx start_x start_y end_x end_y qp enc_interval"},
-  {kLong + 4, "cache", true, {In(AT(cache), 2)}, "Err: --cache width height", nullptr, "--cache width height"},
-  {kLong + 5, "ifpmask", true, {In(AT(ifpMask), 5)},
+  {O::Cache, kLongOptionCode + 4, "cache", true, {In(AT(cache), 2)}, "Err: --cache width height", nullptr, "--cache width height"},
+  {O::IfpMask, kLongOptionCode + 5, "ifpmask", true, {In(AT(ifpMask), 5)},
    "Err: --ifpmask enable mask_start_x mask_start_y mask_request_W mask_request_H", nullptr,
    "--ifpmask enable mask_start_x mask_start_y mask_request_W mask_request_H"},
-  {kLong + 6, "ispmask", true, {I(AT(ispMaskEnable))}, nullptr, IspMaskExtra, "--ispmask enable x0 y0 x1 y1 ..."},
-  {kLong + 7, "dynamicI", true, {In(AT(dynamicI), 5)}, "Err: --dynamicI enable interval short_gop long_gop threshold",
+  {O::IspMask, kLongOptionCode + 6, "ispmask", true, {I(AT(ispMaskEnable))}, nullptr, IspMaskExtra, "--ispmask enable x0 y0 x1 y1 ..."},
+  {O::DynamicI, kLongOptionCode + 7, "dynamicI", true, {In(AT(dynamicI), 5)}, "Err: --dynamicI enable interval short_gop long_gop threshold",
    nullptr, "--dynamicI enable interval short_gop long_gop threshold"},
-  {kLong + 8, "cplxqp", true, {I(AT(complexQp)), InBytes(AT(complexQp) + sizeof(int32_t), 7)},
+  {O::ComplexQp, kLongOptionCode + 8, "cplxqp", true, {I(AT(complexQp)), InBytes(AT(complexQp) + sizeof(int32_t), 7)},
    "Err: --cplxqp qp_table_type delta_qp1 delta_qp2 delta_qp3 delta_qp4 delta_qp5 delta_qp6 delta_qp7", nullptr,
    "--cplxqp qp_table_type delta_qp1 delta_qp2 delta_qp3 delta_qp4 delta_qp5 delta_qp6 delta_qp7"},
-  {kLong + 9, "adj", true, {I(AT(adj))}, nullptr, nullptr, "--adj enable"},
-  {kLong + 10, "maxlevel", true, {I(AT(maxLevel))}, nullptr, nullptr, "--maxlevel level"},
-  {kLong + 11, "overflow_percentage", true, {I(AT(overflow))}, nullptr, nullptr, "--overflow_percentage upperbound"},
-  {kLong + 12, "underflow_percentage", true, {I(AT(underflow))}, nullptr, nullptr, "--underflow_percentage lowerbound"},
-  {kLong + 13, "h264allmode", true, {I(AT(h264AllMode))}, nullptr, nullptr, "--h264allmode enable"},
-  {kLong + 14, "hdr", true, {I(AT(hdr))}, nullptr, nullptr, "--hdr value"},
-  {kLong + 15, "cal", true, {In(AT(cal), 2)}, "Err: --cal write_file apply", nullptr, "--cal write_file apply"},
-  {kLong + 16, "dualmode", true, {I(AT(dualMode))}, nullptr, nullptr, "--dualmode mode"},
-  {kLong + 17, "dualzoom", true, {F(AT(dualZoom))}, nullptr, nullptr, "--dualzoom zoom"},
-  {kLong + 18, "skipframe", true, {T(AT(skipFrame))}, nullptr, nullptr, "--skipframe frames"},
-  {kLong + 19, "ispmotion", true, {I(AT(motion))}, nullptr, IspMotionExtra, "--ispmotion mode ..."},
-  {kLong + 20, "enablefocusOSD", true, {I(AT(enableFocusOsd))}, nullptr, nullptr, "--enablefocusOSD enable"},
-  {kLong + 21, "setfocusOSD", true, {In(AT(focusOsd), 2)}, "Err: --setfocusOSD index enable", nullptr,
+  {O::Adj, kLongOptionCode + 9, "adj", true, {I(AT(adj))}, nullptr, nullptr, "--adj enable"},
+  {O::MaxLevel, kLongOptionCode + 10, "maxlevel", true, {I(AT(maxLevel))}, nullptr, nullptr, "--maxlevel level"},
+  {O::Overflow, kLongOptionCode + 11, "overflow_percentage", true, {I(AT(overflow))}, nullptr, nullptr, "--overflow_percentage upperbound"},
+  {O::Underflow, kLongOptionCode + 12, "underflow_percentage", true, {I(AT(underflow))}, nullptr, nullptr, "--underflow_percentage lowerbound"},
+  {O::H264AllMode, kLongOptionCode + 13, "h264allmode", true, {I(AT(h264AllMode))}, nullptr, nullptr, "--h264allmode enable"},
+  {O::Hdr, kLongOptionCode + 14, "hdr", true, {I(AT(hdr))}, nullptr, nullptr, "--hdr value"},
+  {O::SensorCalibration, kLongOptionCode + 15, "cal", true, {In(AT(cal), 2)}, "Err: --cal write_file apply", nullptr, "--cal write_file apply"},
+  {O::DualMode, kLongOptionCode + 16, "dualmode", true, {I(AT(dualMode))}, nullptr, nullptr, "--dualmode mode"},
+  {O::DualZoom, kLongOptionCode + 17, "dualzoom", true, {F(AT(dualZoom))}, nullptr, nullptr, "--dualzoom zoom"},
+  {O::SkipFrame, kLongOptionCode + 18, "skipframe", true, {T(AT(skipFrame))}, nullptr, nullptr, "--skipframe frames"},
+  {O::IspMotion, kLongOptionCode + 19, "ispmotion", true, {I(AT(motion))}, nullptr, IspMotionExtra, "--ispmotion mode ..."},
+  {O::EnableFocusOsd, kLongOptionCode + 20, "enablefocusOSD", true, {I(AT(enableFocusOsd))}, nullptr, nullptr, "--enablefocusOSD enable"},
+  {O::SetFocusOsd, kLongOptionCode + 21, "setfocusOSD", true, {In(AT(focusOsd), 2)}, "Err: --setfocusOSD index enable", nullptr,
    "--setfocusOSD index enable"},
-  {kLong + 22, "showfps", true, {I(AT(showFps))}, nullptr, nullptr, "--showfps enable"},
-  {kLong + 23, "ispee", true, {In(AT(ispee), 54)},
+  {O::ShowFps, kLongOptionCode + 22, "showfps", true, {I(AT(showFps))}, nullptr, nullptr, "--showfps enable"},
+  {O::IspEe, kLongOptionCode + 23, "ispee", true, {In(AT(ispee), 54)},
    "Err: --ispee bEnable bCplxAdptEn bDistAdptEn bDistAdptEn bOvershootClampEn\n"
    "\t dwOvershootMax dwOvershootMin bLumaAdptEn dwHPFShiftBit dwHPFCoring dwHPFGain\n"
    "\t dwEEPostGain dwCplxGain dwCplxShiftBit dwCplxCoring dwDAHorzThdL dwDAVertThdL\n"
    "\t aiCplxCoeff[9] aiHPFCoeff[9] adwLACurveX[9] adwLACurveY[9] dwDAHorzThdH dwDAVertThdH",
    nullptr, "--ispee (54 values)"},
-  {kLong + 24, "resume", true, {In(AT(resume), 2)}, nullptr, nullptr, "--resume ae_stable_control [skipped_frames]"},
-  {kLong + 25, "resume_d", true, {I(AT(resumeDebug))}, nullptr, nullptr, "--resume_d value"},
-  {kLong + 26, "aesmode", true, {I(AT(aesMode))}, nullptr, nullptr, "--aesmode 0(free-run)|1(sequential)"},
-  {kLong + 27, "set_black", true, {I(AT(setBlack))}, nullptr, nullptr, "--set_black enable"},
-  {kLong + 28, "spin", true, {F(AT(spin))}, nullptr, nullptr, "--spin spin"},
-  {kLong + 29, "cap", true, {I(AT(capability))}, nullptr, nullptr, "--cap value"},
-  {kLong + 30, "appearance", true, {I(AT(appearance))}, nullptr, nullptr, "--appearance value"},
-  {kLong + 31, "corridor", true, {I(AT(corridor))}, nullptr, nullptr, "--corridor value"},
-  {kLong + 32, "gc", true, {In(AT(gamma), 12)}, nullptr, nullptr, "--gc enable [x0 y0 ... x4 y4] [value]"},
-  {kLong + 33, "getyuv", true, {I(AT(getYuv))}, nullptr, nullptr, "--getyuv value"},
-  {kLong + 34, "showinfo", true, {I(AT(showInfo))}, nullptr, nullptr, "--showinfo value"},
-  {kLong + 35, "hdrmode", true, {I(AT(hdrMode))}, nullptr, nullptr, "--hdrmode value"},
-  {kLong + 36, "fovmode", true, {I(AT(fovMode))}, nullptr, nullptr, "--fovmode value"},
-  {kLong + 37, "setosd", true, {I(AT(osd))}, nullptr, SetOsdExtra, "--setosd enable [ten values show_text text]"},
-  {kLong + 38, "forceintra", true, {G(AT(forceIntra))}, nullptr, nullptr, "--forceintra 1"},
-  {kLong + 39, "tamperOSD", true, {I(AT(tamper))}, nullptr, TamperOsdExtra, "--tamperOSD enable [PosX PosY Width Height Y U V]"},
-  {kLong + 40, "alarmOSD", true, {S(AT(alarmText))}, nullptr, nullptr, "--alarmOSD text"},
-  {kLong + 41, "getvsrcoption", true, {G(AT(getVsrcOption))}, nullptr, nullptr, "--getvsrcoption 1"},
-  {kLong + 42, "setRes", true, {In(AT(resolution), 2)}, "Err: --setRes width height", nullptr, "--setRes width height"},
+  {O::Resume, kLongOptionCode + 24, "resume", true, {In(AT(resume), 2)}, nullptr, nullptr, "--resume ae_stable_control [skipped_frames]"},
+  {O::ResumeDebug, kLongOptionCode + 25, "resume_d", true, {I(AT(resumeDebug))}, nullptr, nullptr, "--resume_d value"},
+  {O::AesMode, kLongOptionCode + 26, "aesmode", true, {I(AT(aesMode))}, nullptr, nullptr, "--aesmode 0(free-run)|1(sequential)"},
+  {O::SetBlack, kLongOptionCode + 27, "set_black", true, {I(AT(setBlack))}, nullptr, nullptr, "--set_black enable"},
+  {O::Spin, kLongOptionCode + 28, "spin", true, {F(AT(spin))}, nullptr, nullptr, "--spin spin"},
+  {O::Capability, kLongOptionCode + 29, "cap", true, {I(AT(capability))}, nullptr, nullptr, "--cap value"},
+  {O::Appearance, kLongOptionCode + 30, "appearance", true, {I(AT(appearance))}, nullptr, nullptr, "--appearance value"},
+  {O::Corridor, kLongOptionCode + 31, "corridor", true, {I(AT(corridor))}, nullptr, nullptr, "--corridor value"},
+  {O::Gamma, kLongOptionCode + 32, "gc", true, {In(AT(gamma), 12)}, nullptr, nullptr, "--gc enable [x0 y0 ... x4 y4] [value]"},
+  {O::GetYuv, kLongOptionCode + 33, "getyuv", true, {I(AT(getYuv))}, nullptr, nullptr, "--getyuv value"},
+  {O::ShowInfo, kLongOptionCode + 34, "showinfo", true, {I(AT(showInfo))}, nullptr, nullptr, "--showinfo value"},
+  {O::HdrMode, kLongOptionCode + 35, "hdrmode", true, {I(AT(hdrMode))}, nullptr, nullptr, "--hdrmode value"},
+  {O::FovMode, kLongOptionCode + 36, "fovmode", true, {I(AT(fovMode))}, nullptr, nullptr, "--fovmode value"},
+  {O::Osd, kLongOptionCode + 37, "setosd", true, {I(AT(osd))}, nullptr, SetOsdExtra, "--setosd enable [ten values show_text text]"},
+  {O::ForceIntra, kLongOptionCode + 38, "forceintra", true, {G(AT(forceIntra))}, nullptr, nullptr, "--forceintra 1"},
+  {O::TamperOsd, kLongOptionCode + 39, "tamperOSD", true, {I(AT(tamper))}, nullptr, TamperOsdExtra, "--tamperOSD enable [PosX PosY Width Height Y U V]"},
+  {O::AlarmOsd, kLongOptionCode + 40, "alarmOSD", true, {S(AT(alarmText))}, nullptr, nullptr, "--alarmOSD text"},
+  {O::GetVsrcOption, kLongOptionCode + 41, "getvsrcoption", true, {G(AT(getVsrcOption))}, nullptr, nullptr, "--getvsrcoption 1"},
+  {O::SetResolution, kLongOptionCode + 42, "setRes", true, {In(AT(resolution), 2)}, "Err: --setRes width height", nullptr, "--setRes width height"},
 };
 // clang-format on
-constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
-static_assert(kOptionCount == 37 + 43);
+static_assert(std::size(kOptions) == 37 + 43 && RowsFollowEnum(kOptions) && OptionsDistinct(kOptions));
 
-constexpr const char* kShortOptions = "C:s:a:m:l:f:u:o:x:y:r:p:t:z:e:b:q:T:gd:F:G:B:R:S:W:v:D:P:V:Q:A:O:I:H:E:h";
+constexpr auto kShortOptions = ShortOptionString(kOptions, [](const OptionRow& row) { return row.hasArgument; });
 
 const std::vector<option>& LongOptions() {
   static const std::vector<option> opts = [] {
@@ -432,7 +432,7 @@ int TamperOsdExtra(Args& a, OptionReader& in) {
 int Parse(int argc, char** argv, Args& a) {
   optind = 0;
   int c;
-  while ((c = getopt_long(argc, argv, kShortOptions, LongOptions().data(), nullptr)) != -1) {
+  while ((c = getopt_long(argc, argv, kShortOptions.data(), LongOptions().data(), nullptr)) != -1) {
     printf("opt=%c [%d] optind=%d\n", c, c, optind);
     const OptionRow* row = FindOption(c);
     if (row == nullptr || row->extra == UsageExtra) {
@@ -440,7 +440,7 @@ int Parse(int argc, char** argv, Args& a) {
       return -1;
     }
     if (!row->hasArgument) {
-      if (c == 'g') a.genSensor = 1;
+      if (row->meaning == StreamerOpt::GenerateSensorConfig) a.genSensor = 1;
       continue;
     }
     const OptionName name(c, row->longName);
@@ -836,3 +836,14 @@ extern "C" int Streamer_Msg_Sender(int argc, char** argv) {
   fflush(stdout);
   return 0;
 }
+
+namespace orvex::devif {
+
+char Letter(StreamerOpt option) {
+  const int code = kOptions[static_cast<size_t>(option)].code;
+  return code < kLongOptionCode ? static_cast<char>(code) : '\0';
+}
+
+const char* LongName(StreamerOpt option) { return kOptions[static_cast<size_t>(option)].longName; }
+
+}  // namespace orvex::devif

@@ -11,9 +11,8 @@
 #include "devif/Composer.h"
 #include "orvex/OrvexInterfaceLib.h"
 
-using orvex::devif::CheckReady;
-using orvex::devif::Format;
-using orvex::devif::kImplementation;
+using namespace orvex::devif;  // the composer helpers and the streamer's option letters
+using Opt = StreamerOpt;
 
 namespace {
 
@@ -27,7 +26,7 @@ int Call(VideoEncoderIF_Op VideoEncoderIF::*slot, VideoEncoderIF_Param* param) {
 
 struct Codec {
   int type;
-  int streamerCodec;  // -d value; -1: not sent with -d
+  int streamerCodec;  // the streamer's codec value; -1: the streamer does not take it
   const char* name;
   int qp[5];  // by quality level 1..5
 };
@@ -46,11 +45,12 @@ const Codec* CodecOf(int type) {
   return nullptr;
 }
 
-std::string Prefix(const VideoEncoderIF_Param* p) {
-  return Format("%s -C 1 -s %d ", kImplementation, p->StreamIdx - 1);
-}
+std::string Option(Opt option, int value) { return Format(" -%c %d", Letter(option), value); }
+// The encoder class and the parameters' stream; Prefix adds a space.
+std::string Target(const VideoEncoderIF_Param* p) { return StreamerLine(1) + Option(Opt::Stream, p->StreamIdx - 1); }
+std::string Prefix(const VideoEncoderIF_Param* p) { return Target(p) + " "; }
 
-// " -d N", or false (logged) for a codec the streamer does not take.
+// The codec option, or false (logged) for a codec the streamer does not take.
 bool CodecFragment(const char* func, const VideoEncoderIF_Param* p, std::string& line) {
   const Codec* c = CodecOf(p->CodecType);
   if (c == nullptr || c->streamerCodec < 0) {
@@ -58,7 +58,7 @@ bool CodecFragment(const char* func, const VideoEncoderIF_Param* p, std::string&
     return false;
   }
   ORVEX_LOG_INFO_AT(func, "*******************pParam.idx=%d Codec=CODECTYPE_VIDEO_%s\n", p->StreamIdx, c->name);
-  line += Format(" -d %d", c->streamerCodec);
+  line += Option(Opt::Codec, c->streamerCodec);
   return true;
 }
 
@@ -75,11 +75,11 @@ int QpOf(const char* func, const VideoEncoderIF_Param* p) {
   return c->qp[p->Quality - 1];
 }
 
-std::string Resolution(const VideoEncoderIF_Param* p) { return Format(" -W %d %d", p->Width, p->Height); }
-std::string Gop(const VideoEncoderIF_Param* p) { return Format(" -G %d", p->GOP); }
-std::string FrameRate(const VideoEncoderIF_Param* p) { return Format(" -F %d", p->FrameRate); }
-std::string Bitrate(const VideoEncoderIF_Param* p) { return Format(" -B %d", p->Bitrate * 1000); }
-std::string Quality(const char* func, const VideoEncoderIF_Param* p) { return Format(" -q %d", QpOf(func, p)); }
+std::string Resolution(const VideoEncoderIF_Param* p) { return Option(Opt::Resolution, p->Width) + Format(" %d", p->Height); }
+std::string Gop(const VideoEncoderIF_Param* p) { return Option(Opt::Gop, p->GOP); }
+std::string FrameRate(const VideoEncoderIF_Param* p) { return Option(Opt::FrameRate, p->FrameRate); }
+std::string Bitrate(const VideoEncoderIF_Param* p) { return Option(Opt::Bitrate, p->Bitrate * 1000); }
+std::string Quality(const char* func, const VideoEncoderIF_Param* p) { return Option(Opt::Qp, QpOf(func, p)); }
 
 int Send(const char* func, const std::string& line) {
   return orvex::devif::SendComposed(ORVEX_MODULE, func, line, ORVEXIF_TARGET_STREAMER);
@@ -135,7 +135,7 @@ int VideoEncoderIF_Reserved11(VideoEncoderIF_Param* p) { return Call(&VideoEncod
 int VideoEncoderIF_VadadoVa_SetEnable(VideoEncoderIF_Param* p) {
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_INFO("*******************pParam.idx=%d Enable=%d\n", p->StreamIdx, p->Enable);
-  return Send(__func__, Format("%s -C 1 -s %d -S %d", kImplementation, p->StreamIdx - 1, p->Enable));
+  return Send(__func__, Target(p) + Option(Opt::Start, p->Enable));
 }
 
 int VideoEncoderIF_VadadoVa_SetCodecType(VideoEncoderIF_Param* p) {
@@ -148,7 +148,7 @@ int VideoEncoderIF_VadadoVa_SetCodecType(VideoEncoderIF_Param* p) {
 int VideoEncoderIF_VadadoVa_ForceI(VideoEncoderIF_Param* p) {
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_INFO("*******************pParam.idx=%d ForceI\n", p->StreamIdx);
-  return Send(__func__, Format("%s -C 1 -s %d --forceintra 1", kImplementation, p->StreamIdx - 1));
+  return Send(__func__, Target(p) + Format(" --%s 1", LongName(Opt::ForceIntra)));
 }
 
 int VideoEncoderIF_VadadoVa_SetResolution(VideoEncoderIF_Param* p) {

@@ -12,9 +12,9 @@
 #include "devif/VideoStandards.h"
 #include "orvex/OrvexInterfaceLib.h"
 
-using orvex::devif::CheckReady;
-using orvex::devif::Format;
-using orvex::devif::kImplementation;
+// The composer helpers and the streamer's option letters.
+using namespace orvex::devif;
+using Opt = StreamerOpt;
 
 namespace {
 
@@ -126,28 +126,28 @@ int VideoSourceIF_VadadoVa_SetOSD(void* param) {
       p->ChannelIdx, p->OSDCfgIdx, p->Enable, p->OSDType, p->DisplayMode, p->PositionMode, p->PositionX, p->PositionY,
       p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime, p->ShowText, static_cast<int>(sizeof p->Text), p->Text,
       p->TextSize, p->BackGround);
-  std::string line;
+  std::string values;
   if (p->DisplayMode == 2 && p->Enable != 0) {
     const std::string text = EscapeOsdText(p->Text, sizeof p->Text);
-    line = Format("%s -C 4 --setosd 1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", kImplementation,
-                  p->DisplayMode, p->PositionMode, p->PositionX, p->PositionY, p->TextSize, p->BackGround,
-                  p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime, p->ShowText, text.c_str());
+    values = Format("1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", p->DisplayMode, p->PositionMode, p->PositionX,
+                    p->PositionY, p->TextSize, p->BackGround, p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime,
+                    p->ShowText, text.c_str());
   } else {
-    line = Format("%s -C 4 --setosd 0", kImplementation);
+    values = "0";
   }
-  return Send(__func__, line);
+  return Send(__func__, StreamerSet(4, Opt::Osd, values));
 }
 
 int VideoSourceIF_VadadoVa_SetPrivacyMask(void* param) {
   auto* p = static_cast<VideoSourceIF_PrivacyMask*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_DBG("Channel = %d Enable=%d\n", p->channel, p->enable);
-  if (Send(__func__, Format("%s -C 2 --ifpmask 0 0 0 0 0", kImplementation)) != 0) return -1;
+  if (Send(__func__, StreamerSet(2, Opt::IfpMask, "0 0 0 0 0")) != 0) return -1;
   if (p->enable != 1) return 0;
   for (const auto& e : p->entries) {
     if (e.enable != 1) continue;
     const std::string line =
-        Format("%s -C 2 --ifpmask 1 %d %d %d %d", kImplementation, e.x, e.y, e.x2 - 1, e.y2 - 1);
+        StreamerSet(2, Opt::IfpMask, Format("1 %d %d %d %d", e.x, e.y, e.x2 - 1, e.y2 - 1));
     if (Send(__func__, line) != 0) return -1;
   }
   return 0;
@@ -156,29 +156,29 @@ int VideoSourceIF_VadadoVa_SetPrivacyMask(void* param) {
 int VideoSourceIF_VadadoVa_SetFoVMode(void* param) {
   auto* p = static_cast<VideoSourceIF_FoV*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
-  return Send(__func__, Format("%s -C 4 --fovmode %d", kImplementation, p->mode));
+  return Send(__func__, StreamerSet(4, Opt::FovMode, Format("%d", p->mode)));
 }
 
 int VideoSourceIF_VadadoVa_SetCorridorMode(void* param) {
   auto* p = static_cast<VideoSourceIF_Corridor*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
-  return Send(__func__, Format("%s -C 4 --corridor %d", kImplementation, p->mode));
+  return Send(__func__, StreamerSet(4, Opt::Corridor, Format("%d", p->mode)));
 }
 
 int VideoSourceIF_VadadoVa_SetParam(void* param) {
   auto* p = static_cast<VideoSourceIF_Param*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   const int rate = FrameRateOf(p->standard, p->modulation);
-  return Send(__func__, Format("%s -C 5 -F %d", kImplementation, rate));
+  return Send(__func__, StreamerSet(5, Opt::FrameRate, Format("%d", rate)));
 }
 
 int VideoSourceIF_VadadoVa_SetTamperOSD(void* param) {
   auto* p = static_cast<VideoSourceIF_TamperOSD*>(param);
   if (p == nullptr || CheckReady() != 0) return -1;
   ORVEX_LOG_INFO("Enable=%d Status =%d\n", p->enable, p->status);
-  if (p->enable == 0) return Send(__func__, Format("%s -C 4 --tamperOSD 0 0 0 0 0 0 0 0", kImplementation));
-  if (p->status == 1) return Send(__func__, Format("%s -C 4 --tamperOSD 1 0 0 0 0 67 164 177", kImplementation));
-  if (p->status == 2) return Send(__func__, Format("%s -C 4 --tamperOSD 1 0 0 0 0 219 5 153", kImplementation));
+  if (p->enable == 0) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "0 0 0 0 0 0 0 0"));
+  if (p->status == 1) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "1 0 0 0 0 67 164 177"));
+  if (p->status == 2) return Send(__func__, StreamerSet(4, Opt::TamperOsd, "1 0 0 0 0 219 5 153"));
   // No colour is defined for other states: nothing is sent.
   ORVEX_LOG_ERR("Invalid Status=%d\n", p->status);
   return -1;

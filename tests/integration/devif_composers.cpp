@@ -1,16 +1,24 @@
-// The device interface composers: the exact command lines they dispatch and
-// the analog video decoder's register writes, in a simulated camera with the
-// registry (the send semaphore) and the messages captured in process.
+// The device interface composers: the exact command lines they dispatch,
+// what the senders made of each line (the message and the record field each
+// value landed in, so a composer and its sender cannot disagree on an
+// option's letter or its values' order), and the analog video decoder's
+// register writes, in a simulated camera with the registry (the send
+// semaphore) and the messages captured in process.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "devif/ArgvTokenizer.h"
 #include "devif/MessageOut.h"
+#include "devif/StreamerRecords.h"
 #include "orvex/AudioIF.h"
 #include "orvex/ImageTuningIF.h"
 #include "orvex/OrvexInterfaceLib.h"
+#include "orvex/StreamerLib.h"
 #include "orvex/VideoDecoder.h"
 #include "orvex/VideoEncoderIF.h"
 #include "orvex/VideoSourceIF.h"
@@ -27,14 +35,78 @@ std::ostream& operator<<(std::ostream& os, const Line& l) { return os << l.targe
 
 std::vector<Line> g_lines;
 void Observe(void*, const char* line, int target) { g_lines.push_back({line, target}); }
-void Drop(void*, const char*, const char*, const char*, const void*, uint32_t) {}
+
+// A message a sender made of a line.
+struct Msg {
+  std::string host, command;
+  std::vector<uint8_t> data;
+  bool operator==(const Msg&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Msg& m) {
+  os << m.host << "/" << m.command << " [";
+  for (uint8_t b : m.data) os << static_cast<int>(b) << ",";
+  return os << "]";
+}
+std::vector<Msg> g_sent;
+void Capture(void*, const char*, const char* host, const char* command, const void* data, uint32_t size) {
+  const auto* b = static_cast<const uint8_t*>(data);
+  g_sent.push_back({host, command, std::vector<uint8_t>(b, b + size)});
+}
+
+template <class R>
+std::vector<uint8_t> Bytes(const R& r) {
+  std::vector<uint8_t> b(sizeof r);
+  memcpy(b.data(), &r, sizeof r);
+  return b;
+}
+std::vector<uint8_t> Word(int32_t v) { return Bytes(v); }
+
+namespace dv = orvex::devif;
+constexpr int32_t U = dv::kUnsetInt;
+
+// The encoder's changeVideo record: every field unset but those `set` gives.
+template <class Set>
+Msg ChangeVideo(const char* host, Set set) {
+  dv::VideoChangeRecord r{U, U, U, U, U, U, U, U, U, U, U};
+  set(r);
+  return {host, "changeVideo", Bytes(r)};
+}
+
+// The lens correction record as the sender starts it, with what `set` gives.
+template <class Set>
+Msg SetupFc(Set set) {
+  dv::FecSetupRecord r{};
+  r.pan = r.tilt = r.zoom = r.focal = FLT_MAX;
+  r.stepNumber = 1;
+  r.panUnit = r.tiltUnit = r.zoomUnit = r.curvature = r.slope = r.spin = FLT_MAX;
+  r.appType = r.lensType = U;
+  r.dstX = r.dstY = r.xyRatio = FLT_MAX;
+  set(r);
+  return {"fec", "setupFC", Bytes(r)};
+}
+
+// An asc_host record of one library: the option and its values.
+template <class R>
+Msg Asc(const char* command, int option, std::initializer_list<int32_t> values) {
+  R r{};
+  r.option = option;
+  int i = 0;
+  for (int32_t v : values) r.values[i++] = v;
+  return {"asc_host", command, Bytes(r)};
+}
+Msg Scene(int option, std::initializer_list<int32_t> v) { return Asc<dv::AutoSceneRecord>("asc_set", option, v); }
+Msg Exposure(int option, std::initializer_list<int32_t> v) { return Asc<dv::AutoExposureRecord>("ae_set", option, v); }
+Msg WhiteBalance(int option, std::initializer_list<int32_t> v) {
+  return Asc<dv::AutoWhiteBalanceRecord>("awb_set", option, v);
+}
 
 class Composers : public ::testing::Test {
  protected:
   void SetUp() override {
     orvex::devif::SetCommandObserver(Observe, nullptr);
-    orvex::devif::SetMessageSink(Drop, nullptr);
+    orvex::devif::SetMessageSink(Capture, nullptr);
     g_lines.clear();
+    g_sent.clear();
   }
   void TearDown() override {
     orvex::devif::SetCommandObserver(nullptr, nullptr);
@@ -44,6 +116,11 @@ class Composers : public ::testing::Test {
     auto l = g_lines;
     g_lines.clear();
     return l;
+  }
+  static std::vector<Msg> TakeSent() {
+    auto m = g_sent;
+    g_sent.clear();
+    return m;
   }
 };
 
@@ -98,6 +175,21 @@ TEST_F(Composers, VideoEncoderLines) {
                         {"VadadoVa -C 1 -s 1  -q 33", 1},
                         {"VadadoVa -C 1 -s 1  -d 1 -W 1920 1080 -F 30 -G 60 -B 4096000 -q 33", 1},
                     }));
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{
+                            {"encoder1", "start", {}},
+                            ChangeVideo("encoder1", [](auto& r) { r.codec = 1; }),
+                            {"encoder1", "forceIntra", {}},
+                            ChangeVideo("encoder1", [](auto& r) { r.width = 1920, r.height = 1080; }),
+                            ChangeVideo("encoder1", [](auto& r) { r.gop = 60; }),
+                            ChangeVideo("encoder1", [](auto& r) { r.frameRate = 30; }),
+                            ChangeVideo("encoder1", [](auto& r) { r.bitrate = 4096000; }),
+                            ChangeVideo("encoder1", [](auto& r) { r.qp = 33; }),
+                            ChangeVideo("encoder1",
+                                        [](auto& r) {
+                                          r.codec = 1, r.width = 1920, r.height = 1080, r.frameRate = 30;
+                                          r.qp = 33, r.gop = 60, r.bitrate = 4096000;
+                                        }),
+                        }));
   p.CodecType = VIDEOENCODERIF_CODEC_MJPEG;
   EXPECT_EQ(VideoEncoderIF_SetQuality(&p), 0);
   p.Quality = 0;
@@ -106,6 +198,8 @@ TEST_F(Composers, VideoEncoderLines) {
   EXPECT_EQ(VideoEncoderIF_SetCodecType(&p), -1);
   EXPECT_EQ(VideoEncoderIF_SetStreamParm(&p), -1);
   EXPECT_EQ(Take(), (std::vector<Line>{{"VadadoVa -C 1 -s 1  -q 32", 1}, {"VadadoVa -C 1 -s 1  -q -1", 1}}));
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{ChangeVideo("encoder1", [](auto& r) { r.qp = 32; }),
+                                          ChangeVideo("encoder1", [](auto& r) { r.qp = -1; })}));
 }
 
 TEST_F(Composers, VideoSourceLines) {
@@ -154,6 +248,34 @@ TEST_F(Composers, VideoSourceLines) {
                         {"VadadoVa -C 5 -F 0", 1},
                         {"VadadoVa -C 4 --tamperOSD 1 0 0 0 0 219 5 153", 1},
                     }));
+  dv::OrvexOsdRecord shown{};
+  shown.Enable = 1;
+  shown.DisplayMode = 2;
+  shown.PositionX = 10;
+  shown.PositionY = 20;
+  shown.FontSize = 30;
+  shown.BackGround = 1;
+  shown.ShowDate = shown.ShowTime = shown.ShowText = 1;
+  snprintf(shown.Text, sizeof shown.Text, "it's \"A\\B\"");
+  dv::PrivacyMaskRecord cleared{}, masked{};
+  masked.enable = 1;
+  masked.x = 8;
+  masked.y = 16;
+  masked.width = 107;  // the mask's far corner, as the streamer takes it
+  masked.height = 115;
+  dv::OrvexModeRecord corridorMode{};
+  corridorMode.words[0] = 1, corridorMode.words[1] = 4, corridorMode.words[2] = 2;
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{
+                            {"orvex", "SetOSD", Bytes(dv::OrvexOsdRecord{})},
+                            {"orvex", "SetOSD", Bytes(shown)},
+                            {"source", "setIFPPM", Bytes(cleared)},
+                            {"source", "setIFPPM", Bytes(masked)},
+                            {"orvex", "SetFoV", Word(1)},
+                            {"orvex", "Corridor", Bytes(corridorMode)},
+                            {"vic", "setVicFps", Word(50)},
+                            {"vic", "setVicFps", Word(0)},
+                            {"orvex", "SetTamperOSD", Bytes(dv::TamperOsdRecord{1, 0, 0, 0, 0, 219, 5, 153})},
+                        }));
   // The OSD text reaches the tokenizer intact.
   argv_tokenize("VadadoVa -C 4 --setosd 1  2  0  10 20  30  1  0 0  1 1 1 \"it's \\\"A\\B\\\"\"");
   ASSERT_EQ(orvex::devif::TokenCount(), 17);
@@ -178,6 +300,12 @@ TEST_F(Composers, AudioLines) {
                         {"VadadoVa -S 1", 3},
                         {"VadadoVa --inputtype 1 ", 3},
                     }));
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{
+                            {"encoder", "ConfigChange", Bytes(AencParam{U, 8000, 1, 64000, U, U, U, 0, U, U})},
+                            {"encoder", "ConfigChange", Bytes(AencParam{U, 16000, 0, 32000, U, 1, 3, 1, U, U})},
+                            {"encoder", "start", {}},
+                            {"encoder", "InputType", Word(1)},
+                        }));
 }
 
 TEST_F(Composers, ImageTuningSendsChangedStepsOnly) {
@@ -216,6 +344,28 @@ TEST_F(Composers, ImageTuningSendsChangedStepsOnly) {
                         {"VadadoVa -w 3 -s 10 1 1024 1024", 2},
                         {"VadadoVa -C 0 -s 0 -m 10 -f 2.50 -z 1.50", 1},
                     }));
+  dv::OrvexModeRecord appearance{};  // the appearance word, 0 here
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{
+                            {"orvex", "SetHDRMode", Word(0)},
+                            Scene(16, {20}),
+                            Scene(15, {100}),
+                            Scene(20, {100}),
+                            Scene(14, {120}),
+                            {"orvex", "AppearanceMode", Bytes(appearance)},
+                            Scene(17, {0}),
+                            Scene(18, {0}),
+                            Scene(19, {0}),
+                            Scene(0, {50}),
+                            Scene(1, {0}),
+                            Scene(3, {25}),
+                            Scene(4, {1000}),
+                            Scene(5, {1000}),
+                            Scene(6, {4000}),
+                            // exposure control takes its first 17 values
+                            Exposure(2, {1, 0, 40, 0, 4000, 1000, 1000, 25, 0, 1, 0, 1, 10, 2000, 64000, 26, 5}),
+                            WhiteBalance(3, {10, 1, 1024, 1024}),
+                            SetupFc([](auto& r) { r.stream = 0, r.mode = 10, r.focal = 2.5f, r.zoom = 1.5f; }),
+                        }));
   EXPECT_EQ(ImageTuningIF_SetParam(1, &p), 0);
   EXPECT_TRUE(Take().empty());
   p.Contrast = 1;
@@ -224,9 +374,12 @@ TEST_F(Composers, ImageTuningSendsChangedStepsOnly) {
   EXPECT_EQ(Take(), (std::vector<Line>{{"VadadoVa -a 15 -s 120", 2},
                                        {"VadadoVa -w 3 -s 10 0 1024 1024", 2},
                                        {"VadadoVa -w 7 -s 4 4100 0 0 0", 2}}));
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{Scene(15, {120}), WhiteBalance(3, {10, 0, 1024, 1024}),
+                                          WhiteBalance(7, {4, 4100, 0, 0, 0})}));
   p.WDR = 1;
   EXPECT_EQ(ImageTuningIF_SetParam(1, &p), 0);
   EXPECT_EQ(Take().size(), 19u);  // a WDR change re-sends every step (white balance now with -w 7)
+  EXPECT_EQ(TakeSent().size(), 19u);  // one message for each line
 }
 
 TEST_F(Composers, VmdLines) {
@@ -237,6 +390,15 @@ TEST_F(Composers, VmdLines) {
   EXPECT_EQ(OrvexIF_SetVMDWindow(&w), 0);
   EXPECT_EQ(Take(), (std::vector<Line>{{"VadadoVa -C 2 --ispmotion 0 0 1 0 0 0 0 0 0", 1},
                                        {"VadadoVa -C 2 --ispmotion 0 2 1  10 20  30 40  500 50", 1}}));
+  dv::IspMotionRecord general{}, window{};
+  general.enable = 1;
+  window.enable = 1;
+  window.windowIndex = 2;
+  window.x0 = 10, window.y0 = 20, window.x1 = 30, window.y1 = 40;
+  window.threshold = 500;  // sensitivity level 3
+  window.objectSize = 50;  // 5 percent
+  EXPECT_EQ(TakeSent(), (std::vector<Msg>{{"source", "setISPMotion", Bytes(general)},
+                                          {"source", "setISPMotion", Bytes(window)}}));
 }
 
 TEST(VideoDecoder, RegisterWrites) {
