@@ -222,6 +222,17 @@ int AttachReader() {
   return 0;
 }
 
+}  // namespace
+
+void AdoptPublished(const ResourceRecord& resource, const unsigned char* base, uint32_t size) {
+  g_reader.resource = resource;
+  g_reader.base = base;
+  g_reader.size = size;
+  g_reader.attached = base != nullptr;
+}
+
+namespace {
+
 int Lookup(const Key& key, VariableInfo* out) {
   if (out == nullptr) return -1;
   memset(out, 0, sizeof *out);

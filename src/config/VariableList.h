@@ -96,6 +96,10 @@ void DumpOne(const VariableInfo& info, const void* data);
 
 // The task under which this module asks the registry for the segment.
 TaskRecord& ListTask();
+// Makes this process's lookups read the published segment through `base`,
+// the mapping its creator (this process) already has, instead of looking it
+// up and attaching it again.
+void AdoptPublished(const ResourceRecord& resource, const unsigned char* base, uint32_t size);
 
 // Bytes of a variable's data.
 inline uint64_t DataBytes(const VariableInfo& v) { return uint64_t{v.elementLength} * v.elementCount; }

@@ -429,5 +429,8 @@ extern "C" int VariableListLib_CreateShm(void) {
   }
   WriteLocalSegment(base, size);
   ResetLocal();
+  // This process's own lookups (the catalogue's, in the loader) read the
+  // list through this mapping.
+  AdoptPublished(r, base, ds.shm_segsz > 0 ? static_cast<uint32_t>(ds.shm_segsz) : size);
   return 0;
 }
