@@ -126,16 +126,16 @@ int VideoSourceIF_VadadoVa_SetOSD(void* param) {
       p->ChannelIdx, p->OSDCfgIdx, p->Enable, p->OSDType, p->DisplayMode, p->PositionMode, p->PositionX, p->PositionY,
       p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime, p->ShowText, static_cast<int>(sizeof p->Text), p->Text,
       p->TextSize, p->BackGround);
-  std::string values;
-  if (p->DisplayMode == 2 && p->Enable != 0) {
-    const std::string text = EscapeOsdText(p->Text, sizeof p->Text);
-    values = Format("1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", p->DisplayMode, p->PositionMode, p->PositionX,
-                    p->PositionY, p->TextSize, p->BackGround, p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime,
-                    p->ShowText, text.c_str());
-  } else {
-    values = "0";
-  }
-  return Send(__func__, StreamerSet(4, Opt::Osd, values));
+  // Only a text display that is on sends its settings (display mode 2 and
+  // enabled); anything else turns the display off. (Built in place: GCC's
+  // -Wrestrict misreads an assignment of a literal to the string here.)
+  if (p->DisplayMode != 2 || p->Enable == 0) return Send(__func__, StreamerSet(4, Opt::Osd, "0"));
+  const std::string text = EscapeOsdText(p->Text, sizeof p->Text);
+  return Send(__func__, StreamerSet(4, Opt::Osd,
+                                    Format("1  %d  %d  %d %d  %d  %d  %d %d  %d %d %d \"%s\"", p->DisplayMode,
+                                           p->PositionMode, p->PositionX, p->PositionY, p->TextSize, p->BackGround,
+                                           p->DateFormat, p->TimeFormat, p->ShowDate, p->ShowTime, p->ShowText,
+                                           text.c_str())));
 }
 
 int VideoSourceIF_VadadoVa_SetPrivacyMask(void* param) {
