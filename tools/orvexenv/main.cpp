@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "../ToolCapture.h"
 #include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "orvex/OrvexVersion.h"
@@ -57,26 +58,12 @@ int Problem(const std::string& text, int status) {
 // keep quiet about it too.
 class StoreMessages {
  public:
-  StoreMessages() {
-    fflush(stderr);
-    capture_ = tmpfile();
-    saved_ = capture_ != nullptr ? dup(STDERR_FILENO) : -1;
-    if (saved_ < 0 || dup2(fileno(capture_), STDERR_FILENO) < 0) Close();
-  }
   ~StoreMessages() { Finish(1); }
   // Puts standard error back and shows the tidied messages; `status` is the
   // command's exit status. Returns `status`.
   int Finish(int status) {
-    if (capture_ == nullptr) return status;
-    fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    std::string text;
-    char buf[4096];
-    rewind(capture_);
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
-    Close();
-    fputs(Tidied(text, status != 0).c_str(), stderr);
+    if (!held_.Held()) return status;
+    fputs(Tidied(held_.Release(), status != 0).c_str(), stderr);
     return status;
   }
   StoreMessages(const StoreMessages&) = delete;
@@ -115,14 +102,7 @@ class StoreMessages {
   }
 
  private:
-  void Close() {
-    if (saved_ >= 0) close(saved_);
-    if (capture_ != nullptr) fclose(capture_);
-    saved_ = -1;
-    capture_ = nullptr;
-  }
-  FILE* capture_ = nullptr;
-  int saved_ = -1;
+  orvex::tools::HeldOutput held_{stderr, STDERR_FILENO};
 };
 
 // For a change: the first access loads the store; when neither flash copy
