@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../ToolCapture.h"
+#include "../ToolLines.h"
 #include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "orvex/OrvexVersion.h"
@@ -66,8 +67,6 @@ class StoreMessages {
     fputs(Tidied(held_.Release(), status != 0).c_str(), stderr);
     return status;
   }
-  StoreMessages(const StoreMessages&) = delete;
-  StoreMessages& operator=(const StoreMessages&) = delete;
 
   static std::string Tidied(const std::string& text, bool failed) {
     static const std::string kFallback = "*** Using default environment";
@@ -75,12 +74,7 @@ class StoreMessages {
     std::string out;
     std::set<std::string> shown;
     const bool keepInvalid = failed || text.find(kFallback) != std::string::npos;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      end = end == std::string::npos ? text.size() : end + 1;
-      std::string line = text.substr(pos, end - pos);
-      pos = end;
+    for (std::string line : orvex::tools::Lines(text, true)) {
       // Lines the store ends without a newline run into whatever follows
       // them: split them off.
       for (bool split = true; split;) {
@@ -181,12 +175,9 @@ bool ReadScript(const char* path, std::vector<Change>* out) {
     return false;
   }
   const std::string where = stdinput ? std::string("standard input") : std::string(path);
-  size_t pos = 0;
-  for (int lineNo = 1; pos < text.size(); ++lineNo) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  int lineNo = 0;
+  for (std::string line : orvex::tools::Lines(text, false)) {
+    ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('\0') != std::string::npos) {
       Problem(where + ":" + std::to_string(lineNo) + ": a NUL byte in the line", 1);

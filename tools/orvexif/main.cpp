@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../ToolCapture.h"
+#include "../ToolLines.h"
 #include "../ToolTrace.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/OrvexVersion.h"
@@ -85,12 +86,7 @@ class SendOutput {
     if (!held_.Held()) return -1;
     const std::string text = held_.Release();
     int sent = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      end = end == std::string::npos ? text.size() : end + 1;
-      const std::string line = text.substr(pos, end - pos);
-      pos = end;
+    for (const std::string& line : orvex::tools::Lines(text, true)) {
       std::string bare = line;
       if (!bare.empty() && bare.back() == '\n') bare.pop_back();
       if (bare == "[send_msg]" || bare == "[aenc_send_msg]") ++sent;
