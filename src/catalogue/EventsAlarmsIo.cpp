@@ -320,16 +320,28 @@ int AddDefaultConfig_SeqSnapshotEvent(SystemConfig& config) {
   return 0;
 }
 
+namespace {
+
+// Section `n` of a module kept per video source: its name in the header
+// record, and the token of its source's configuration in "sourcecfgtoken".
+// False when either name cannot be made.
+bool NamePerSourceSection(const media::MediaModule& module, int n, std::vector<ConfigItemDef>& records) {
+  char section[kNameSize];
+  char token[kValueSize];
+  if (!NameOf(module, module.sectionName, n, section, sizeof section)) return false;
+  if (VideoSourceCfgLib_GetDefaultTokenNameById(n, token, sizeof token) != VIDEOSOURCECFGLIB_SUCCESS) return false;
+  SetText(records.front().name, section);
+  SetText(Record(records, "sourcecfgtoken").defaultValue, token);
+  return true;
+}
+
+}  // namespace
+
 int AddDefaultConfig_CamTamperSetting(SystemConfig& config) {
   const media::MediaModule& module = media::kCamTamperModule;
   std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderNotDefined, kReadWrite, module);
   for (int n = 1; n <= module.count; ++n) {
-    char section[kNameSize];
-    char token[kValueSize];
-    if (!NameOf(module, module.sectionName, n, section, sizeof section)) return -1;
-    if (VideoSourceCfgLib_GetDefaultTokenNameById(n, token, sizeof token) != VIDEOSOURCECFGLIB_SUCCESS) return -1;
-    SetText(records.front().name, section);
-    SetText(Record(records, "sourcecfgtoken").defaultValue, token);
+    if (!NamePerSourceSection(module, n, records)) return -1;
     const int ret = AddRecords(config, records);
     if (ret < 0) return ret;
   }
@@ -389,13 +401,9 @@ int AddDefaultConfig_MotionDetectionAlarmSetting(SystemConfig& config) {
   const media::MediaModule& module = media::kMotionDetectModule;
   std::vector<ConfigItemDef> records = MakeRecords(kPlaceholderToBeReplaced, kReadWrite, module);
   for (int n = 1; n <= module.count; ++n) {
-    char section[kNameSize];
-    char token[kValueSize];
-    if (!NameOf(module, module.sectionName, n, section, sizeof section)) return -1;
-    if (VideoSourceCfgLib_GetDefaultTokenNameById(n, token, sizeof token) != VIDEOSOURCECFGLIB_SUCCESS) return -1;
-    SetText(records.front().name, section);
-    SetText(Record(records, "sourcecfgtoken").defaultValue, token);
+    if (!NamePerSourceSection(module, n, records)) return -1;
     // Each window's token item takes the window's token.
+    char token[kValueSize];
     for (int w = 1; w <= media::kMotionWindows; ++w) {
       char item[kNameSize];
       snprintf(item, sizeof item, "wintoken%02d", w);

@@ -33,6 +33,7 @@
 #include <cstring>
 #include <string>
 
+#include "../ToolLines.h"
 #include "orvex/ConfigSave.h"
 #include "orvex/ConfigTypes.h"
 #include "orvex/NewFile.h"
@@ -127,12 +128,7 @@ std::string ExportedFrom(const std::string& text) {
 std::string SectionsOf(const std::string& text, const std::vector<std::string>& keep) {
   std::string out;
   bool kept = false;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    end = end == std::string::npos ? text.size() : end + 1;
-    const std::string line = text.substr(pos, end - pos);
-    pos = end;
+  for (const std::string& line : orvex::tools::Lines(text, true)) {
     if (!line.empty() && line[0] == '[') {
       const std::string name = line.substr(1, line.find(']') - 1);
       kept = std::find(keep.begin(), keep.end(), name) != keep.end();
@@ -253,13 +249,8 @@ bool KnownItem(const std::string& section, const std::string& item) {
 size_t MaskedSecrets(const std::string& text) {
   size_t count = 0;
   std::string section;
-  size_t pos = 0;
   const std::string masked = std::string("=") + CONFIG_SECRET_TEXT;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  for (std::string line : orvex::tools::Lines(text, false)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line[0] == '[') {
       section = line.substr(1, line.find(']') - 1);

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "../ToolCapture.h"
+#include "../ToolLines.h"
 #include "../ToolTrace.h"
 #include "orvex/BootEnv.h"
 #include "orvex/OrvexVersion.h"
@@ -57,30 +59,14 @@ int Problem(const std::string& text, int status) {
 // keep quiet about it too.
 class StoreMessages {
  public:
-  StoreMessages() {
-    fflush(stderr);
-    capture_ = tmpfile();
-    saved_ = capture_ != nullptr ? dup(STDERR_FILENO) : -1;
-    if (saved_ < 0 || dup2(fileno(capture_), STDERR_FILENO) < 0) Close();
-  }
   ~StoreMessages() { Finish(1); }
   // Puts standard error back and shows the tidied messages; `status` is the
   // command's exit status. Returns `status`.
   int Finish(int status) {
-    if (capture_ == nullptr) return status;
-    fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    std::string text;
-    char buf[4096];
-    rewind(capture_);
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
-    Close();
-    fputs(Tidied(text, status != 0).c_str(), stderr);
+    if (!held_.Held()) return status;
+    fputs(Tidied(held_.Release(), status != 0).c_str(), stderr);
     return status;
   }
-  StoreMessages(const StoreMessages&) = delete;
-  StoreMessages& operator=(const StoreMessages&) = delete;
 
   static std::string Tidied(const std::string& text, bool failed) {
     static const std::string kFallback = "*** Using default environment";
@@ -88,12 +74,7 @@ class StoreMessages {
     std::string out;
     std::set<std::string> shown;
     const bool keepInvalid = failed || text.find(kFallback) != std::string::npos;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      end = end == std::string::npos ? text.size() : end + 1;
-      std::string line = text.substr(pos, end - pos);
-      pos = end;
+    for (std::string line : orvex::tools::Lines(text, true)) {
       // Lines the store ends without a newline run into whatever follows
       // them: split them off.
       for (bool split = true; split;) {
@@ -115,14 +96,7 @@ class StoreMessages {
   }
 
  private:
-  void Close() {
-    if (saved_ >= 0) close(saved_);
-    if (capture_ != nullptr) fclose(capture_);
-    saved_ = -1;
-    capture_ = nullptr;
-  }
-  FILE* capture_ = nullptr;
-  int saved_ = -1;
+  orvex::tools::HeldOutput held_{stderr, STDERR_FILENO};
 };
 
 // For a change: the first access loads the store; when neither flash copy
@@ -201,12 +175,9 @@ bool ReadScript(const char* path, std::vector<Change>* out) {
     return false;
   }
   const std::string where = stdinput ? std::string("standard input") : std::string(path);
-  size_t pos = 0;
-  for (int lineNo = 1; pos < text.size(); ++lineNo) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
+  int lineNo = 0;
+  for (std::string line : orvex::tools::Lines(text, false)) {
+    ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('\0') != std::string::npos) {
       Problem(where + ":" + std::to_string(lineNo) + ": a NUL byte in the line", 1);

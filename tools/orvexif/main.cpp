@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "../ToolCapture.h"
+#include "../ToolLines.h"
 #include "../ToolTrace.h"
 #include "orvex/OrvexInterfaceLib.h"
 #include "orvex/OrvexVersion.h"
@@ -78,35 +80,13 @@ bool IsTrace(const std::string& line) {
 // "[send_msg]" or "[aenc_send_msg]" line).
 class SendOutput {
  public:
-  SendOutput() {
-    fflush(stdout);
-    capture_ = tmpfile();
-    saved_ = capture_ != nullptr ? dup(STDOUT_FILENO) : -1;
-    if (saved_ < 0 || dup2(fileno(capture_), STDOUT_FILENO) < 0) Close();
-  }
-  ~SendOutput() { Close(); }
-  SendOutput(const SendOutput&) = delete;
-  SendOutput& operator=(const SendOutput&) = delete;
-
   // Puts standard output back and shows what was written; returns the number
   // of messages sent, or -1 when the output could not be held back.
   int Finish(bool verbose) {
-    if (capture_ == nullptr) return -1;
-    fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    std::string text;
-    char buf[4096];
-    rewind(capture_);
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, capture_)) > 0) text.append(buf, n);
-    Close();
+    if (!held_.Held()) return -1;
+    const std::string text = held_.Release();
     int sent = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      end = end == std::string::npos ? text.size() : end + 1;
-      const std::string line = text.substr(pos, end - pos);
-      pos = end;
+    for (const std::string& line : orvex::tools::Lines(text, true)) {
       std::string bare = line;
       if (!bare.empty() && bare.back() == '\n') bare.pop_back();
       if (bare == "[send_msg]" || bare == "[aenc_send_msg]") ++sent;
@@ -117,14 +97,7 @@ class SendOutput {
   }
 
  private:
-  void Close() {
-    if (saved_ >= 0) close(saved_);
-    if (capture_ != nullptr) fclose(capture_);
-    saved_ = -1;
-    capture_ = nullptr;
-  }
-  FILE* capture_ = nullptr;
-  int saved_ = -1;
+  orvex::tools::HeldOutput held_{stdout, STDOUT_FILENO};
 };
 
 }  // namespace

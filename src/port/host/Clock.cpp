@@ -77,26 +77,10 @@ int ClockSet(const struct timeval* tv) {
 
 // The simulated RTC is served from the board state; a descriptor on
 // /dev/null stands for it. Other paths are opened as they are.
-int RtcOpen(const char* path, int flags) {
-  if (path != nullptr && strcmp(path, kRtcPath) == 0) {
-    if (simhw::RtcAbsent()) {
-      errno = ENOENT;
-      return -1;
-    }
-    return ::open("/dev/null", flags | O_CLOEXEC);
-  }
-  return ::open(path, flags | O_CLOEXEC);
-}
+int RtcOpen(const char* path, int flags) { return simhw::OpenDevice(path, kRtcPath, simhw::RtcAbsent(), flags); }
 
 int RtcIoctl(int fd, unsigned long request, void* arg) {
-  if (fd < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  if (arg == nullptr) {
-    errno = EFAULT;
-    return -1;
-  }
+  if (!simhw::DeviceCallUsable(fd, arg)) return -1;
   auto* t = static_cast<rtc_time*>(arg);
   switch (request) {
     case RTC_SET_TIME:

@@ -14,25 +14,11 @@ namespace orvex::port {
 // stands for it so that open and close behave like the real device. Other
 // paths are opened as they are (a missing path fails as on the camera).
 int GpioOpen(const char* path) {
-  if (path != nullptr && strcmp(path, kGpioCtrlPath) == 0) {
-    if (simhw::GpioDeviceAbsent()) {
-      errno = ENOENT;
-      return -1;
-    }
-    return ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  }
-  return ::open(path, O_RDWR | O_CLOEXEC);
+  return simhw::OpenDevice(path, kGpioCtrlPath, simhw::GpioDeviceAbsent(), O_RDWR);
 }
 
 int GpioIoctl(int fd, unsigned long request, void* arg) {
-  if (fd < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  if (arg == nullptr) {
-    errno = EFAULT;
-    return -1;
-  }
+  if (!simhw::DeviceCallUsable(fd, arg)) return -1;
   auto* pin = static_cast<GpioPin*>(arg);
   auto* word = static_cast<int32_t*>(arg);
   switch (request) {

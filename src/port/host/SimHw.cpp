@@ -219,4 +219,27 @@ std::string HexBytes(const uint8_t* p, size_t n) {
   return out;
 }
 
+int OpenDevice(const char* path, const char* devicePath, bool absent, int flags) {
+  if (path != nullptr && strcmp(path, devicePath) == 0) {
+    if (absent) {
+      errno = ENOENT;
+      return -1;
+    }
+    return ::open("/dev/null", flags | O_CLOEXEC);
+  }
+  return ::open(path, flags | O_CLOEXEC);
+}
+
+bool DeviceCallUsable(int fd, const void* arg) {
+  if (fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  if (arg == nullptr) {
+    errno = EFAULT;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace orvex::simhw

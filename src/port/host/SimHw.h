@@ -83,4 +83,13 @@ void ClearLog();
 
 std::string HexBytes(const uint8_t* p, size_t n);
 
+// Opens `path` with `flags`: the simulated device at `devicePath` is served
+// from the board state, and a descriptor on /dev/null stands for it so that
+// open and close behave like the real device's (ENOENT when the board has
+// none, `absent`); any other path is opened as it is.
+int OpenDevice(const char* path, const char* devicePath, bool absent, int flags);
+// False (errno EBADF or EFAULT) when a device call has no descriptor or no
+// argument to work on.
+bool DeviceCallUsable(int fd, const void* arg);
+
 }  // namespace orvex::simhw
