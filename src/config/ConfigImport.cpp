@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,8 @@ int ApplyFile(IniListInfo* ini) {
     result = SetStoredItem(s);
     if (result < 0) {
       const ConfigItemDef* def = ShmFunc_getDefaultConfig(s.section, s.item);
-      ORVEX_LOG_ERR("Error....  %d  %s %s %s\n", result, s.section, s.item,
-                    orvex::shmfunc::LoggableValue(s.value, def, &s.record));
+      ORVEX_LOG_ERR_AT("ExportSystemConfigFile", "Error....  %d  %s %s %s\n", result, s.section, s.item,
+                       orvex::shmfunc::LoggableValue(s.value, def, &s.record));
       return false;
     }
     return true;
@@ -261,8 +262,6 @@ bool CheckBackupFirst() {
 
 namespace {
 
-int Import();
-
 // Makes the lookups use `view` until the end of the scope, then the
 // segments they used before.
 class SegmentView {
@@ -280,30 +279,19 @@ class SegmentView {
   const orvex::config::AttachedSegments before_;
 };
 
-// Without the segments no value can be set: nothing may be reported as
-// imported.
-bool OpenSegments() {
-  if (ShmFunc_openSegments() != 0 || ShmFunc_getConfigShareMemory() == nullptr) {
-    ORVEX_LOG_ERR("Config Segments Not Available....Config File Not Imported\n");
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-int ExportSystemConfigFile() { return OpenSegments() ? Import() : -1; }
+int ExportSystemConfigFile() { return ExportSystemConfigFile(orvex::config::AttachedSegments{}); }
 
 int ExportSystemConfigFile(const orvex::config::AttachedSegments& view) {
-  if (!OpenSegments()) return -1;
-  if (view.records == nullptr || view.defaultBase == nullptr) return Import();
-  const SegmentView using_view(view);
-  return Import();
-}
-
-namespace {
-
-int Import() {
+  // Without the segments no value can be set: nothing may be reported as
+  // imported.
+  if (ShmFunc_openSegments() != 0 || ShmFunc_getConfigShareMemory() == nullptr) {
+    ORVEX_LOG_ERR("Config Segments Not Available....Config File Not Imported\n");
+    return -1;
+  }
+  std::optional<SegmentView> using_view;
+  if (view.records != nullptr && view.defaultBase != nullptr) using_view.emplace(view);
   const char* order[2] = {CONFIG_MAIN_FILE, CONFIG_BACKUP_FILE};
   if (CheckBackupFirst()) {
     order[0] = CONFIG_BACKUP_FILE;
@@ -353,5 +341,3 @@ int Import() {
   if (!changedSections.empty()) orvex::config::watch::MarkSectionsAt(changedSections);
   return 0;
 }
-
-}  // namespace

@@ -575,19 +575,21 @@ struct FoundItem {
 };
 
 // ShmFunc_setConfigValue, with the item looked up by name unless `found`
-// already names it.
+// already names it. Its log lines name the interface's function.
+constexpr const char* kSetFunc = "ShmFunc_setConfigValue";
 int SetConfigValue(const char* section, const char* item, const char* value, int mode, const FoundItem* found) {
   auto& st = Module();
   if (st.pendingError != 0) return st.pendingError;
   if (section == nullptr || item == nullptr || value == nullptr) {
     const ConfigItemDef* def =
         (section != nullptr && item != nullptr) ? ShmFunc_getDefaultConfig(section, item) : nullptr;
-    ORVEX_LOG_ERR(" Invalid parameter: SectionName=%s, ItemName=%s, Value=%s\n", section != nullptr ? section : "(null)",
-                  item != nullptr ? item : "(null)", orvex::shmfunc::LoggableValue(value, def, nullptr));
+    ORVEX_LOG_ERR_AT(kSetFunc, " Invalid parameter: SectionName=%s, ItemName=%s, Value=%s\n",
+                     section != nullptr ? section : "(null)", item != nullptr ? item : "(null)",
+                     orvex::shmfunc::LoggableValue(value, def, nullptr));
     return SHMFUNC_INVALID_PARAMETER;
   }
   if (!SegmentsAttached()) {
-    ORVEX_LOG_ERR("ShmFunc Not Initialized....\n");
+    ORVEX_LOG_ERR_AT(kSetFunc, "ShmFunc Not Initialized....\n");
     return SHMFUNC_INTERNAL_ERROR;
   }
 
@@ -619,8 +621,8 @@ int SetConfigValue(const char* section, const char* item, const char* value, int
   const int ret = orvex::config::CheckItemValue(*def, copy, record->value, orvex::shmfunc::ListVariables());
   if (ret != 0) {
     if (ret == orvex::config::kUnknownValueType) {
-      ORVEX_LOG_ERR("SectionName = %s ItemName = %s Value = %s\n\n", section, item,
-                    orvex::shmfunc::LoggableValue(copy, def, record));
+      ORVEX_LOG_ERR_AT(kSetFunc, "SectionName = %s ItemName = %s Value = %s\n\n", section, item,
+                       orvex::shmfunc::LoggableValue(copy, def, record));
     }
     return RefuseBatch(ret);
   }

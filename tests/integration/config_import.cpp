@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -95,7 +96,10 @@ TEST_F(ConfigImport, OneInvalidValueRejectsTheWholeFile) {
   ASSERT_TRUE(WriteFile(CONFIG_MAIN_FILE, "[net]\nname=fromMain\nport=99999\n[user]\nlevel=4\n"));
   ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[user]\nlevel=7\n"));
   const auto r = Import();
-  EXPECT_NE(r.err.find("Error....  -18  net port 99999\n"), std::string::npos) << r.err;
+  // The line names the import's module and function, as every log line does.
+  EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(\[SystemConfig\|ExportSystemConfigFile\|[0-9]+\|Error\])"
+                                                  R"(Error\.\.\.\.  -18  net port 99999\n)")))
+      << r.err;
   EXPECT_NE(r.err.find(CONFIG_MAIN_FILE " Check Fail..1\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Config File " CONFIG_BACKUP_FILE " Check Success..\n"), std::string::npos) << r.err;
   EXPECT_EQ(Value(2), "cam");  // none of the main file's values survive

@@ -202,7 +202,10 @@ TEST_F(ConfigReader, LengthAndExistenceErrors) {
 
   // Null arguments are refused without becoming the batch's error.
   ShmFunc_resetPendingError();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(ShmFunc_setConfigValue("net", nullptr, "1", 0), SHMFUNC_INVALID_PARAMETER);
+  // The refusal's line names the interface's own function.
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("|ShmFunc_setConfigValue|"), std::string::npos);
   EXPECT_EQ(ShmFunc_checkPendingError(), 0);
   // The stand-alone check records it, as it does a too long value.
   EXPECT_EQ(ShmFunc_checkValueValid("net", "port", nullptr), SHMFUNC_INVALID_PARAMETER);
