@@ -286,8 +286,8 @@ extern "C" int SysTimeLib_SetDateTime(const char* date, const char* time, int ty
   // 2038 on the kernel's clock with a 32-bit time_t).
   auto unrepresentable = [&](time_t t) {
     if (t != static_cast<time_t>(-1) || errno != EOVERFLOW) return false;
-    ORVEX_LOG_ERR("[%d] Date %04d/%02d/%02d is out of the clock's range\n", pid, year + SYSTIME_SHIFT_YEARS, month,
-                  day);
+    ORVEX_LOG_ERR_AT("SysTimeLib_SetDateTime", "[%d] Date %04d/%02d/%02d is out of the clock's range\n", pid,
+                     year + SYSTIME_SHIFT_YEARS, month, day);
     return true;
   };
 
