@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,9 +96,10 @@ TEST_F(ConfigImport, OneInvalidValueRejectsTheWholeFile) {
   ASSERT_TRUE(WriteFile(CONFIG_BACKUP_FILE, "[user]\nlevel=7\n"));
   const auto r = Import();
   // The line names the import's module and function, as every log line does.
-  EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(\[SystemConfig\|ExportSystemConfigFile\|[0-9]+\|Error\])"
-                                                  R"(Error\.\.\.\.  -18  net port 99999\n)")))
-      << r.err;
+  const size_t refusal = r.err.find("|Error]Error....  -18  net port 99999\n");
+  ASSERT_NE(refusal, std::string::npos) << r.err;
+  const size_t lineStart = r.err.rfind('\n', refusal) + 1;  // 0 when it is the first line
+  EXPECT_EQ(r.err.compare(lineStart, 37, "[SystemConfig|ExportSystemConfigFile|"), 0) << r.err;
   EXPECT_NE(r.err.find(CONFIG_MAIN_FILE " Check Fail..1\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Config File " CONFIG_BACKUP_FILE " Check Success..\n"), std::string::npos) << r.err;
   EXPECT_EQ(Value(2), "cam");  // none of the main file's values survive
