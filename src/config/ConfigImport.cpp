@@ -24,11 +24,6 @@
 
 namespace {
 
-// Whether a terminated name field holds `name`.
-bool FieldIs(const char* field, size_t size, const char* name) {
-  return strnlen(field, size) < size && strcmp(field, name) == 0;
-}
-
 // An importable item of the file, as the walk below finds it.
 struct StoredItem {
   const char* section;
@@ -54,7 +49,7 @@ bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
     char section[sizeof sec.header->name + 1] = {};
     memcpy(section, sec.header->name, sizeof sec.header->name);
     const bool paired = pairing && defaults.count == sec.itemCount + 1 &&
-                        FieldIs(defaults.defs[0].name, sizeof defaults.defs[0].name, section);
+                        orvex::config::NameFieldIs(defaults.defs[0].name, sizeof defaults.defs[0].name, section);
     SectionList* const fileSection = inilib_getSection(ini, section);  // once, not once per item
     for (size_t i = 0; fileSection != nullptr && i < sec.itemCount; ++i) {
       ConfigRecord& r = sec.firstItem[i];
@@ -64,7 +59,7 @@ bool ForEachStoredItem(IniListInfo* ini, Fn&& fn) {
       const ItemList* found = inilib_getItem(fileSection, item);
       if (found == nullptr || found->value == nullptr) continue;
       const ConfigItemDef* def = nullptr;
-      if (paired && FieldIs(defaults.defs[i + 1].name, sizeof defaults.defs[i + 1].name, item))
+      if (paired && orvex::config::NameFieldIs(defaults.defs[i + 1].name, sizeof defaults.defs[i + 1].name, item))
         def = &defaults.defs[i + 1];
       if (!fn(StoredItem{section, item, *sec.header, r, def, found->value})) return false;
     }

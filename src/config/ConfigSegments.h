@@ -6,10 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "orvex/ConfigTypes.h"
 
 namespace orvex::config {
+
+// Whether a name field of `size` bytes holds `name` whole, terminated within
+// the field (a field without terminator matches nothing).
+inline bool NameFieldIs(const char* field, size_t size, const char* name) {
+  return strnlen(field, size) < size && strcmp(field, name) == 0;
+}
 
 struct AttachedSegments {
   uint8_t* defaultBase = nullptr;  // SHM_SYSTEM_DEFAULT_CONFIG

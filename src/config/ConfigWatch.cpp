@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "config/ConfigSegments.h"
 #include "orvex/ResourceManagerLib.h"
 #include "runtime/RegistryRecords.h"
 
@@ -112,7 +113,7 @@ struct State {
   int Find(const char* name) const {
     for (size_t i = 0; i < sections.size(); ++i) {
       const ConfigRecord& h = Header(i);
-      if (strnlen(h.name, sizeof h.name) < sizeof h.name && strcmp(h.name, name) == 0)
+      if (NameFieldIs(h.name, sizeof h.name, name))
         return static_cast<int>(i);
     }
     return -1;

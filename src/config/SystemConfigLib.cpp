@@ -38,10 +38,6 @@ const DefaultConfigHeader* DefaultHeader() {
   return reinterpret_cast<const DefaultConfigHeader*>(s.defaultBase);
 }
 
-bool NameIs(const char* field, size_t size, const char* name) {
-  return strnlen(field, size) < size && strcmp(field, name) == 0;
-}
-
 }  // namespace
 
 namespace orvex::config {
@@ -77,13 +73,13 @@ ConfigRecord* WalkConfigRecord(const char* section, const char* item, ConfigReco
   if (section == nullptr) return nullptr;
   ConfigRecord* found = nullptr;
   ForEachCurrentSection([&](const CurrentSection& sec) {
-    if (!NameIs(sec.header->name, sizeof sec.header->name, section)) return true;
+    if (!NameFieldIs(sec.header->name, sizeof sec.header->name, section)) return true;
     if (item == nullptr || item[0] == '\0') {
       found = sec.header;
     } else {
       for (size_t i = 0; i < sec.itemCount && found == nullptr; ++i) {
         ConfigRecord& r = sec.firstItem[i];
-        if (NameIs(r.name, sizeof r.name, item)) found = &r;
+        if (NameFieldIs(r.name, sizeof r.name, item)) found = &r;
       }
     }
     if (found != nullptr && header != nullptr) *header = sec.header;
@@ -122,10 +118,10 @@ ConfigItemDef* WalkDefaultItem(const char* section, const char* item) {
   if (!FirstDefaultSection(sec)) return nullptr;
   // Only the first section with this name is searched.
   for (uint32_t visited = 0; visited < h->ConfigCount; ++visited) {
-    if (NameIs(sec.defs[0].name, sizeof sec.defs[0].name, section)) {
+    if (NameFieldIs(sec.defs[0].name, sizeof sec.defs[0].name, section)) {
       if (item == nullptr) return &sec.defs[0];
       for (uint32_t i = 1; i < sec.count; ++i) {
-        if (NameIs(sec.defs[i].name, sizeof sec.defs[i].name, item)) return &sec.defs[i];
+        if (NameFieldIs(sec.defs[i].name, sizeof sec.defs[i].name, item)) return &sec.defs[i];
       }
       return nullptr;
     }

@@ -212,19 +212,18 @@ int AttachReader() {
   if (ret < 0) return ret;
   const void* base = ResourceManagerLib_LocalAddress(&r);
   if (base == nullptr) return -1;
-  shmid_ds ds{};
-  uint32_t size = r.size;
-  if (shmctl(static_cast<int>(r.identifier), IPC_STAT, &ds) == 0) size = static_cast<uint32_t>(ds.shm_segsz);
-  g_reader.resource = r;
-  g_reader.base = static_cast<const unsigned char*>(base);
-  g_reader.size = size;
-  g_reader.attached = true;
+  AdoptPublished(r, static_cast<const unsigned char*>(base));
   return 0;
 }
 
 }  // namespace
 
-void AdoptPublished(const ResourceRecord& resource, const unsigned char* base, uint32_t size) {
+void AdoptPublished(const ResourceRecord& resource, const unsigned char* base) {
+  // The whole segment, which may be larger than the record says (one left by
+  // an earlier run).
+  shmid_ds ds{};
+  uint32_t size = resource.size;
+  if (shmctl(static_cast<int>(resource.identifier), IPC_STAT, &ds) == 0) size = static_cast<uint32_t>(ds.shm_segsz);
   g_reader.resource = resource;
   g_reader.base = base;
   g_reader.size = size;

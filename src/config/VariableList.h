@@ -96,10 +96,11 @@ void DumpOne(const VariableInfo& info, const void* data);
 
 // The task under which this module asks the registry for the segment.
 TaskRecord& ListTask();
-// Makes this process's lookups read the published segment through `base`,
-// the mapping its creator (this process) already has, instead of looking it
-// up and attaching it again.
-void AdoptPublished(const ResourceRecord& resource, const unsigned char* base, uint32_t size);
+// Makes this process's lookups read the published segment `resource`
+// through `base`, a mapping of it this process has: the one it attached, or,
+// in the process that created the list, the creator's own (no second lookup
+// and attachment).
+void AdoptPublished(const ResourceRecord& resource, const unsigned char* base);
 
 // Bytes of a variable's data.
 inline uint64_t DataBytes(const VariableInfo& v) { return uint64_t{v.elementLength} * v.elementCount; }

@@ -431,6 +431,6 @@ extern "C" int VariableListLib_CreateShm(void) {
   ResetLocal();
   // This process's own lookups (the catalogue's, in the loader) read the
   // list through this mapping.
-  AdoptPublished(r, base, ds.shm_segsz > 0 ? static_cast<uint32_t>(ds.shm_segsz) : size);
+  AdoptPublished(r, base);
   return 0;
 }

@@ -129,7 +129,7 @@ enum Mode { kModeNone = -1, kModeGet = 0, kModeSet = 1 };
 
 namespace orvex::devif {
 
-char Letter(AscOpt option) { return static_cast<char>(kAscOptions[static_cast<size_t>(option)].code); }
+char Letter(AscOpt option) { return RowLetter(kAscOptions, option); }
 
 }  // namespace orvex::devif
 

@@ -191,10 +191,7 @@ extern "C" int Audio_Msg_Sender(int argc, char** argv) {
 
 namespace orvex::devif {
 
-char Letter(AudioOpt option) {
-  const int code = kAudioOptions[static_cast<size_t>(option)].code;
-  return code < kLongOptionCode ? static_cast<char>(code) : '\0';
-}
+char Letter(AudioOpt option) { return RowLetter(kAudioOptions, option); }
 
 const char* LongName(AudioOpt option) { return kAudioOptions[static_cast<size_t>(option)].longName; }
 

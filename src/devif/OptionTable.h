@@ -27,6 +27,14 @@ constexpr std::array<char, 2 * N + 1> ShortOptionString(const Row (&rows)[N], Ta
   return s;
 }
 
+// The letter of `option`'s row (rows follow the option enum); 0 for an
+// option with a long name only.
+template <class Row, size_t N, class Opt>
+constexpr char RowLetter(const Row (&rows)[N], Opt option) {
+  const int code = rows[static_cast<size_t>(option)].code;
+  return code < kLongOptionCode ? static_cast<char>(code) : '\0';
+}
+
 // Row i names option i of the table's enum.
 template <class Row, size_t N>
 constexpr bool RowsFollowEnum(const Row (&rows)[N]) {

@@ -839,10 +839,7 @@ extern "C" int Streamer_Msg_Sender(int argc, char** argv) {
 
 namespace orvex::devif {
 
-char Letter(StreamerOpt option) {
-  const int code = kOptions[static_cast<size_t>(option)].code;
-  return code < kLongOptionCode ? static_cast<char>(code) : '\0';
-}
+char Letter(StreamerOpt option) { return RowLetter(kOptions, option); }
 
 const char* LongName(StreamerOpt option) { return kOptions[static_cast<size_t>(option)].longName; }
 

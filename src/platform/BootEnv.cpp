@@ -148,14 +148,11 @@ struct ImageFree {
 };
 using Image = std::unique_ptr<uint8_t[], ImageFree>;
 
-// Bytes of `p[0, n)` up to and including the last one that is not zero.
+// Bytes of `p[0, n)` up to and including the last one that is not zero:
+// zero runs skipped a 4 KiB block at a time, the rest byte by byte.
 size_t UsedLength(const uint8_t* p, size_t n) {
-  while (n >= sizeof(uint64_t)) {
-    uint64_t word;
-    memcpy(&word, p + n - sizeof word, sizeof word);
-    if (word != 0) break;
-    n -= sizeof word;
-  }
+  static const uint8_t kZeros[4096] = {};
+  while (n >= sizeof kZeros && memcmp(p + n - sizeof kZeros, kZeros, sizeof kZeros) == 0) n -= sizeof kZeros;
   while (n > 0 && p[n - 1] == 0) --n;
   return n;
 }
@@ -186,12 +183,11 @@ bool ReadCopy(const char* path, uint8_t* image, size_t& end, bool report = true)
   }
   constexpr size_t kBlock = 16 * 1024;
   static_assert(kImageSize % kBlock == 0);
-  static const uint8_t kZeros[kBlock] = {};
   uint8_t block[kBlock];
   bool whole = true;
   for (size_t at = 0; at < kImageSize && whole; at += kBlock) {
     whole = orvex::port::FlashRead(fd, block, kBlock, static_cast<off_t>(at)) == static_cast<ssize_t>(kBlock);
-    const size_t used = whole && memcmp(block, kZeros, kBlock) != 0 ? UsedLength(block, kBlock) : 0;
+    const size_t used = whole ? UsedLength(block, kBlock) : 0;
     if (used == 0) continue;
     memcpy(image + at, block, used);
     end = at + used;
