@@ -28,10 +28,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "../common/StandIn.h"
@@ -60,21 +59,42 @@ struct Process {
 };
 
 // Start time and state letter of a process, from /proc; false when there is
-// no such process.
+// no such process. Read with plain calls: the registry answers every task
+// request with it, and its clients wait for the answer.
 bool ReadProcess(pid_t pid, unsigned long long& startTime, char& state) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
+  char path[48];
+  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char line[1024];
+  ssize_t n;
+  do {
+    n = read(fd, line, sizeof line - 1);
+  } while (n < 0 && errno == EINTR);
+  close(fd);
+  if (n <= 0) return false;
+  line[n] = '\0';
   // The command name (field 2) may hold spaces and parentheses: the fields
   // after it start behind the last ')'.
-  const size_t close = line.rfind(')');
-  if (close == std::string::npos) return false;
-  std::istringstream rest(line.substr(close + 1));
-  rest >> state;
-  std::string field;
-  for (int i = 4; i < 22 && rest >> field; ++i) {
+  const char* p = strrchr(line, ')');
+  if (p == nullptr) return false;
+  ++p;
+  while (*p == ' ') ++p;
+  if (*p == '\0') return false;
+  state = *p++;
+  // Field 3 was the state; the start time is field 22.
+  for (int field = 4; field <= 22; ++field) {
+    while (*p == ' ') ++p;
+    if (*p == '\0' || *p == '\n') return false;
+    if (field == 22) {
+      char* end = nullptr;
+      errno = 0;
+      startTime = strtoull(p, &end, 10);
+      return end != p && errno == 0;
+    }
+    while (*p != ' ' && *p != '\0') ++p;
   }
-  return static_cast<bool>(rest >> startTime);
+  return false;
 }
 
 Process Identify(pid_t pid) {

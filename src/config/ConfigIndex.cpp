@@ -4,6 +4,8 @@
 // attached them, by walking them exactly as the reference walks do; a lookup
 // then costs one hash of the two names and, usually, one comparison,
 // whatever the size of the catalogue and wherever the item lies in it.
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -278,8 +280,24 @@ void BuildDefaults(NameIndex<ConfigItemDef>& index) {
   }
 }
 
+// Building the index touches every page of both segments: one call maps
+// them all instead of a fault per page. Done here rather than on attaching:
+// a process that attaches and never looks anything up (the loader) does not
+// pay for it. Without MADV_POPULATE_READ (kernels before 5.14) the pages
+// fault in one by one.
+void MapAllPages(const AttachedSegments& s) {
+#ifdef MADV_POPULATE_READ
+  if (s.defaultBase != nullptr && s.defaultSize > 0) madvise(s.defaultBase, s.defaultSize, MADV_POPULATE_READ);
+  if (s.records != nullptr && s.recordCapacity > 0)
+    madvise(s.records, s.recordCapacity * sizeof(ConfigRecord), MADV_POPULATE_READ);
+#else
+  (void)s;
+#endif
+}
+
 inline const Index& CurrentIndex() {
   if (!g_index.built) {
+    MapAllPages(Segments());
     BuildCurrent(g_index.current);
     BuildDefaults(g_index.defaults);
     // Segments without any section (none attached yet, or attached before

@@ -1,7 +1,6 @@
 #define ORVEX_MODULE "SystemConfigLib"
 #include "orvex/SystemConfigLib.h"
 
-#include <sys/mman.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -135,23 +134,6 @@ ConfigItemDef* WalkDefaultItem(const char* section, const char* item) {
 
 using orvex::config::DefaultSection;
 
-namespace {
-
-// The first lookup builds the name index over both segments, which touches
-// every page of them: one call maps them all instead of a fault per page.
-// Without MADV_POPULATE_READ (kernels before 5.14) the pages fault in as
-// before.
-void MapAllPages(void* base, size_t size) {
-#ifdef MADV_POPULATE_READ
-  if (size > 0) madvise(base, size, MADV_POPULATE_READ);
-#else
-  (void)base;
-  (void)size;
-#endif
-}
-
-}  // namespace
-
 extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   g_owner = owner;
   orvex::config::ForgetNameIndex();  // whatever follows, earlier lookups' results are stale
@@ -173,7 +155,6 @@ extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   }
   g_segments.defaultBase = static_cast<uint8_t*>(base);
   g_segments.defaultSize = SegmentSize(static_cast<int>(g_default_resource.identifier));
-  MapAllPages(base, g_segments.defaultSize);
 
   g_current_resource = orvex::MakeResourceRecord(RESOURCE_SHM, kCurrentName);
   ret = ResourceManagerLib_Get(g_owner, &g_current_resource);
@@ -191,7 +172,6 @@ extern "C" int SystemConfigLib_Initial(TaskRecord* owner) {
   }
   g_segments.records = static_cast<ConfigRecord*>(base);
   g_segments.recordCapacity = SegmentSize(static_cast<int>(g_current_resource.identifier)) / sizeof(ConfigRecord);
-  MapAllPages(base, g_segments.recordCapacity * sizeof(ConfigRecord));
   return 0;
 }
 
