@@ -25,29 +25,68 @@ constexpr const char* kUsage =
     "Exit status: 1 after a boot, 255 when the boot failed or was refused, 0 for --help and --version,\n"
     "2 for an unknown argument.\n";
 
-// The builder's lists and indexes grow the heap to about 1 MiB, a page at a
-// time: a page fault each, the costliest part of building them. The heap is
-// grown once to that size, its pages mapped in one call, and kept (no trim)
-// for the loader's short life. Where the C library or the kernel lacks the
-// means, the heap grows as it would anyway.
+// The builder's lists and indexes grow the heap to about 700 KiB. Every
+// fresh page costs its first touch: a page fault each when the heap grows a
+// page at a time, and under virtualisation a further exit to the hypervisor
+// on the first write even to a page mapped ahead. So the heap's next
+// allocations are moved to the start of a block aligned to the huge-page
+// size, and that block is mapped with one huge page in one call: one fault
+// and one mapping for the whole build. Where the kernel has no transparent
+// huge pages the block is mapped ahead with ordinary pages (1 MiB of it);
+// where the C library's allocator does not place the blocks as expected (a
+// sanitizer's allocator, for one) the heap grows as it would anyway. Nothing
+// is ever trimmed back: the loader lives for milliseconds.
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kMappedAhead = 1u << 20;
+
+#if defined(M_TOP_PAD) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD) && defined(MADV_POPULATE_WRITE)
+// The first address past the chunk of heap block `p`: the allocator keeps a
+// header of two words ahead of each user area, and the usable size reaches
+// into the first word of the next chunk's header.
+uintptr_t ChunkEnd(void* p) { return reinterpret_cast<uintptr_t>(p) + malloc_usable_size(p) - sizeof(size_t); }
+
+// The two blocks that move the allocations, kept for the loader's life.
+void* g_heapMovers[2];
+
 void PrepareHeap() {
-#if defined(M_TOP_PAD) && defined(M_TRIM_THRESHOLD) && defined(MADV_POPULATE_WRITE)
-  constexpr size_t kHeap = 1u << 20;
-  mallopt(M_TRIM_THRESHOLD, 2 * kHeap);
-  mallopt(M_TOP_PAD, kHeap);
-  // Below the mmap threshold: taken from the heap, which grows by it and the pad.
-  void* probe = malloc(64 * 1024);
+  constexpr uintptr_t kHeader = 2 * sizeof(size_t);
+  constexpr size_t kProbe = 64 * 1024;
+  mallopt(M_TRIM_THRESHOLD, 4 * kHugePage);
+  mallopt(M_MMAP_THRESHOLD, 2 * kHugePage);  // the filler below comes from the heap
+  mallopt(M_TOP_PAD, 2 * kHugePage);         // the heap grows past the aligned block in one step
+  // Pages below the heap's present end may have been touched already: the
+  // block lies above it, untouched, so that a huge page can map it whole.
+  const auto touched = reinterpret_cast<uintptr_t>(sbrk(0));
+  // A block from the heap's end shows where its free space starts.
+  void* probe = malloc(kProbe);
   if (probe == nullptr) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + page - 1) & ~(page - 1);
-  const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
-  // Only when the block came from the heap's end (not so under a sanitizer's
-  // allocator, for one).
-  if (top > from && top - from <= 2 * kHeap)
-    madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
-  free(probe);
-#endif
+  g_heapMovers[0] = probe;
+  const uintptr_t from = ChunkEnd(probe);
+  const uintptr_t block = ((from > touched ? from : touched) + kHeader + kProbe + kHugePage - 1) & ~(kHugePage - 1);
+  // A filler up to just short of the block: the free space then starts with
+  // its header below the block and its first user area at the block's start.
+  void* filler = malloc(block - kHeader - from - sizeof(size_t));
+  const bool placed = filler != nullptr && reinterpret_cast<uintptr_t>(filler) == from + kHeader &&
+                      ChunkEnd(filler) == block - kHeader;
+  g_heapMovers[1] = filler;
+  // Only when the blocks came from the heap's end as laid out, and the heap
+  // reaches past the aligned block; else the heap is left as it was.
+  if (!placed || reinterpret_cast<uintptr_t>(sbrk(0)) < block + kHugePage) {
+    free(filler);
+    free(probe);
+    g_heapMovers[0] = g_heapMovers[1] = nullptr;
+    return;
+  }
+  void* start = reinterpret_cast<void*>(block);
+  if (madvise(start, kHugePage, MADV_HUGEPAGE) == 0) {
+    madvise(start, kHugePage, MADV_POPULATE_WRITE);
+  } else {
+    madvise(start, kMappedAhead, MADV_POPULATE_WRITE);
+  }
 }
+#else
+void PrepareHeap() {}
+#endif
 
 }  // namespace
 
