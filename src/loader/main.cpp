@@ -29,15 +29,18 @@ constexpr const char* kUsage =
 // fresh page costs its first touch: a page fault each when the heap grows a
 // page at a time, and under virtualisation a further exit to the hypervisor
 // on the first write even to a page mapped ahead. So the heap's next
-// allocations are moved to the start of a block aligned to the huge-page
-// size, and that block is mapped with one huge page in one call: one fault
-// and one mapping for the whole build. Where the kernel has no transparent
-// huge pages the block is mapped ahead with ordinary pages (1 MiB of it);
-// where the C library's allocator does not place the blocks as expected (a
-// sanitizer's allocator, for one) the heap grows as it would anyway. Nothing
-// is ever trimmed back: the loader lives for milliseconds.
+// allocations are moved to the start of an untouched block aligned to the
+// huge-page size, and that block is mapped with one huge page in one call:
+// one fault and one mapping for the whole build. Where the kernel has no
+// transparent huge pages, 1 MiB of the block is mapped ahead with ordinary
+// pages; where the C library cannot place the blocks as laid out (its
+// mapping threshold capped below the block's size on a 32-bit build, a
+// sanitizer's allocator), the heap is grown by that much at its end and
+// mapped ahead. Nothing is ever trimmed back: the loader lives for
+// milliseconds.
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kMappedAhead = 1u << 20;
+constexpr size_t kProbe = 64 * 1024;
 
 #if defined(M_TOP_PAD) && defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD) && defined(MADV_POPULATE_WRITE)
 // The first address past the chunk of heap block `p`: the allocator keeps a
@@ -48,41 +51,63 @@ uintptr_t ChunkEnd(void* p) { return reinterpret_cast<uintptr_t>(p) + malloc_usa
 // The two blocks that move the allocations, kept for the loader's life.
 void* g_heapMovers[2];
 
-void PrepareHeap() {
+// Moves the heap's next allocations to the start of an untouched block of
+// kHugePage bytes aligned to its size; returns the block, or null when the
+// blocks were not placed as laid out (the heap is then left as it was).
+void* MoveHeapToAlignedBlock() {
   constexpr uintptr_t kHeader = 2 * sizeof(size_t);
-  constexpr size_t kProbe = 64 * 1024;
-  mallopt(M_TRIM_THRESHOLD, 4 * kHugePage);
-  mallopt(M_MMAP_THRESHOLD, 2 * kHugePage);  // the filler below comes from the heap
-  mallopt(M_TOP_PAD, 2 * kHugePage);         // the heap grows past the aligned block in one step
-  // Pages below the heap's present end may have been touched already: the
-  // block lies above it, untouched, so that a huge page can map it whole.
+  // Pages below the heap's present end may have been touched already.
   const auto touched = reinterpret_cast<uintptr_t>(sbrk(0));
   // A block from the heap's end shows where its free space starts.
   void* probe = malloc(kProbe);
-  if (probe == nullptr) return;
-  g_heapMovers[0] = probe;
+  if (probe == nullptr) return nullptr;
   const uintptr_t from = ChunkEnd(probe);
   const uintptr_t block = ((from > touched ? from : touched) + kHeader + kProbe + kHugePage - 1) & ~(kHugePage - 1);
   // A filler up to just short of the block: the free space then starts with
   // its header below the block and its first user area at the block's start.
   void* filler = malloc(block - kHeader - from - sizeof(size_t));
   const bool placed = filler != nullptr && reinterpret_cast<uintptr_t>(filler) == from + kHeader &&
-                      ChunkEnd(filler) == block - kHeader;
-  g_heapMovers[1] = filler;
-  // Only when the blocks came from the heap's end as laid out, and the heap
-  // reaches past the aligned block; else the heap is left as it was.
-  if (!placed || reinterpret_cast<uintptr_t>(sbrk(0)) < block + kHugePage) {
+                      ChunkEnd(filler) == block - kHeader &&
+                      reinterpret_cast<uintptr_t>(sbrk(0)) >= block + kHugePage;
+  if (!placed) {
     free(filler);
     free(probe);
-    g_heapMovers[0] = g_heapMovers[1] = nullptr;
-    return;
+    return nullptr;
   }
-  void* start = reinterpret_cast<void*>(block);
-  if (madvise(start, kHugePage, MADV_HUGEPAGE) == 0) {
-    madvise(start, kHugePage, MADV_POPULATE_WRITE);
-  } else {
-    madvise(start, kMappedAhead, MADV_POPULATE_WRITE);
+  g_heapMovers[0] = probe;
+  g_heapMovers[1] = filler;
+  return reinterpret_cast<void*>(block);
+}
+
+// Grows the heap by kMappedAhead at its end and maps that part ahead, when a
+// block from the heap's end shows that the allocator grows it there.
+void MapHeapAhead() {
+  mallopt(M_TOP_PAD, kMappedAhead);
+  void* probe = malloc(kProbe);
+  if (probe == nullptr) return;
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + page - 1) & ~(page - 1);
+  const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
+  if (top > from && top - from <= 2 * kMappedAhead)
+    madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
+  free(probe);
+}
+
+void PrepareHeap() {
+  mallopt(M_TRIM_THRESHOLD, 4 * kHugePage);
+  // The filler comes from the heap only below the mapping threshold; the
+  // heap grows past the aligned block in one step.
+  if (mallopt(M_MMAP_THRESHOLD, 2 * kHugePage) == 1 && mallopt(M_TOP_PAD, 2 * kHugePage) == 1) {
+    if (void* block = MoveHeapToAlignedBlock()) {
+      if (madvise(block, kHugePage, MADV_HUGEPAGE) == 0) {
+        madvise(block, kHugePage, MADV_POPULATE_WRITE);
+      } else {
+        madvise(block, kMappedAhead, MADV_POPULATE_WRITE);
+      }
+      return;
+    }
   }
+  MapHeapAhead();
 }
 #else
 void PrepareHeap() {}
