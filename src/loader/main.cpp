@@ -3,6 +3,7 @@
 // discard every change not yet saved, so it refuses unless told to force it.
 //   OrvexLoader [--force]      boot (exit status 1; 255 on failure or refusal)
 //   OrvexLoader --help | --version
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -31,13 +32,12 @@ constexpr const char* kUsage =
 // on the first write even to a page mapped ahead. So the heap's next
 // allocations are moved to the start of an untouched block aligned to the
 // huge-page size, and that block is mapped with one huge page in one call:
-// one fault and one mapping for the whole build. Where the kernel has no
-// transparent huge pages, 1 MiB of the block is mapped ahead with ordinary
-// pages; where the C library cannot place the blocks as laid out (its
-// mapping threshold capped below the block's size on a 32-bit build, a
-// sanitizer's allocator), the heap is grown by that much at its end and
-// mapped ahead. Nothing is ever trimmed back: the loader lives for
-// milliseconds.
+// one fault and one mapping for the whole build. Where the kernel offers no
+// transparent huge pages, or the C library cannot place the blocks as laid
+// out (its mapping threshold capped below the block's size on a 32-bit
+// build, a sanitizer's allocator), the heap is grown by 1 MiB at its end and
+// that part mapped ahead with ordinary pages. Nothing is ever trimmed back:
+// the loader lives for milliseconds.
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kMappedAhead = 1u << 20;
 constexpr size_t kProbe = 64 * 1024;
@@ -93,11 +93,26 @@ void MapHeapAhead() {
   free(probe);
 }
 
+// Whether the kernel offers transparent huge pages to a region that asks for
+// them: its setting names "always" or "madvise" (not "never"), and it has the
+// setting at all.
+bool HugePagesOffered() {
+  const int fd = open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  return strstr(text, "[always]") != nullptr || strstr(text, "[madvise]") != nullptr;
+}
+
 void PrepareHeap() {
   mallopt(M_TRIM_THRESHOLD, 4 * kHugePage);
   // The filler comes from the heap only below the mapping threshold; the
   // heap grows past the aligned block in one step.
-  if (mallopt(M_MMAP_THRESHOLD, 2 * kHugePage) == 1 && mallopt(M_TOP_PAD, 2 * kHugePage) == 1) {
+  if (HugePagesOffered() && mallopt(M_MMAP_THRESHOLD, 2 * kHugePage) == 1 &&
+      mallopt(M_TOP_PAD, 2 * kHugePage) == 1) {
     if (void* block = MoveHeapToAlignedBlock()) {
       if (madvise(block, kHugePage, MADV_HUGEPAGE) == 0) {
         madvise(block, kHugePage, MADV_POPULATE_WRITE);
