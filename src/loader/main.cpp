@@ -80,15 +80,22 @@ void* MoveHeapToAlignedBlock() {
 }
 
 // Grows the heap by kMappedAhead at its end and maps that part ahead, when a
-// block from the heap's end shows that the allocator grows it there.
+// block from the heap's end shows that the allocator grew it there. The
+// block is larger than the free space at the heap's end, or the allocator
+// would take it from there and not grow the heap at all (so on the 32-bit
+// build, whose heap starts with more room to spare).
 void MapHeapAhead() {
+  constexpr size_t kBelowMapping = 512 * 1024;  // the largest threshold a 32-bit C library takes
   mallopt(M_TOP_PAD, kMappedAhead);
-  void* probe = malloc(kProbe);
+  const size_t size = mallinfo2().keepcost + kProbe;
+  if (size >= kBelowMapping) return;
+  mallopt(M_MMAP_THRESHOLD, kBelowMapping);  // the block comes from the heap
+  void* probe = malloc(size);
   if (probe == nullptr) return;
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const uintptr_t from = (reinterpret_cast<uintptr_t>(probe) + page - 1) & ~(page - 1);
   const auto top = reinterpret_cast<uintptr_t>(sbrk(0));
-  if (top > from && top - from <= 2 * kMappedAhead)
+  if (top > from && top - from <= size + 2 * kMappedAhead)
     madvise(reinterpret_cast<void*>(from), top - from, MADV_POPULATE_WRITE);
   free(probe);
 }
