@@ -28,7 +28,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -38,6 +37,7 @@
 #include "orvex/ResourceManagerLib.h"
 #include "orvex/SocWrapLib.h"
 #include "runtime/IpcModes.h"
+#include "runtime/LockRecovery.h"
 
 namespace {
 
@@ -55,63 +55,21 @@ constexpr int32_t kResultBadRequest = REGISTRY_BAD_REQUEST;
 // A process, told apart from a later one with the same id by its start time.
 struct Process {
   pid_t pid = 0;
-  unsigned long long startTime = 0;  // clock ticks after boot, field 22 of /proc/PID/stat
+  uint64_t startTime = 0;  // clock ticks after boot, field 22 of /proc/PID/stat
 };
-
-// Start time and state letter of a process, from /proc; false when there is
-// no such process. Read with plain calls: the registry answers every task
-// request with it, and its clients wait for the answer.
-bool ReadProcess(pid_t pid, unsigned long long& startTime, char& state) {
-  char path[48];
-  snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char line[1024];
-  ssize_t n;
-  do {
-    n = read(fd, line, sizeof line - 1);
-  } while (n < 0 && errno == EINTR);
-  close(fd);
-  if (n <= 0) return false;
-  line[n] = '\0';
-  // The command name (field 2) may hold spaces and parentheses: the fields
-  // after it start behind the last ')'.
-  const char* p = strrchr(line, ')');
-  if (p == nullptr) return false;
-  ++p;
-  while (*p == ' ') ++p;
-  if (*p == '\0') return false;
-  state = *p++;
-  // Field 3 was the state; the start time is field 22.
-  for (int field = 4; field <= 22; ++field) {
-    while (*p == ' ') ++p;
-    if (*p == '\0' || *p == '\n') return false;
-    if (field == 22) {
-      char* end = nullptr;
-      errno = 0;
-      startTime = strtoull(p, &end, 10);
-      return end != p && errno == 0;
-    }
-    while (*p != ' ' && *p != '\0') ++p;
-  }
-  return false;
-}
 
 Process Identify(pid_t pid) {
   Process p;
   p.pid = pid;
-  char state = 0;
-  ReadProcess(pid, p.startTime, state);
+  orvex::ProcessStartTime(pid, &p.startTime);
   return p;
 }
 
-// True while the process runs (a zombie has ended).
+// True while the process runs (one that has ended, a zombie, has not).
 bool Lives(const Process& p) {
   if (p.pid <= 0) return true;  // owner unknown: never taken for dead
-  unsigned long long startTime = 0;
-  char state = 0;
-  if (!ReadProcess(p.pid, startTime, state)) return false;
-  return state != 'Z' && state != 'X' && startTime == p.startTime;
+  uint64_t startTime = 0;
+  return !orvex::ProcessGone(p.pid) && orvex::ProcessStartTime(p.pid, &startTime) && startTime == p.startTime;
 }
 
 struct Task {

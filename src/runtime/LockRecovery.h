@@ -74,7 +74,8 @@ int ReleaseHeldLocks();
 
 // Whether `pid` has ended: no such process, or no thread of it lives (a
 // zombie waiting for its parent; a main thread that called pthread_exit
-// while another thread runs is not the end). Exposed for tests.
+// while another thread runs is not the end). Also the registry stand-in's
+// test of a task's owner.
 bool ProcessGone(pid_t pid);
 
 // The start time of `pid` in clock ticks since boot (/proc/PID/stat field
